@@ -1,0 +1,47 @@
+// JSON text writer with the API's rules: HTML-safe string escapes, invalid
+// UTF-8 as \ufffd, Go's number forms, and optional two-space indentation in
+// which empty lists and objects stay "[]" and "{}".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel::json {
+
+class Writer {
+ public:
+  explicit Writer(bool indent = false) : indent_(indent) {}
+
+  void Null();
+  void Bool(bool v);
+  void Int(int64_t v);
+  void Uint(uint64_t v);
+  void Double(double v);
+  void String(std::string_view v);
+
+  void BeginObject();
+  void Key(std::string_view key);
+  void EndObject();
+  void BeginArray();
+  void EndArray();
+
+  const std::string& str() const { return out_; }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  void beforeValue();
+  void newline();
+
+  std::string out_;
+  bool indent_;
+  // One entry per open container: whether it has members yet.
+  std::vector<bool> has_members_;
+  bool after_key_ = false;
+};
+
+// Appends s as a quoted JSON string.
+void AppendQuoted(std::string& out, std::string_view s);
+
+}  // namespace vel::json

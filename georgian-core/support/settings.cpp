@@ -1,0 +1,124 @@
+#include "support/settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "support/strings.h"
+
+namespace vel::support {
+
+const std::vector<SettingSpec>& KnownSettings() {
+  static const std::vector<SettingSpec> specs = {
+      {setting::kBankSandboxBaseURL, false, "base URL of the bank's sandbox API gateway"},
+      {setting::kBankDBINamespace, false, "namespace URI of the bank's DBI SOAP service"},
+      {setting::kBankSandboxAppID, false, "registered application identifier at the bank sandbox"},
+      {setting::kOAuthClientID, false, "default OAuth client identifier"},
+      {setting::kOAuthClientSecret, true, "default OAuth client secret"},
+      {setting::kWSSEUsername, false, "default WS-Security user name"},
+      {setting::kWSSEPassword, true, "default WS-Security password"},
+      {setting::kWSSENonce, false, "default WS-Security nonce"},
+      {setting::kOfficerAPIKey, true, "API key of the officer-side service"},
+      {setting::kVaultSecretTBCGateway, true, "HMAC secret of key entry F7J-AVB-VMMGVCT-76"},
+      {setting::kVaultSecretERPBridge, true, "HMAC secret of key entry M2M-ERP-1C-BDO-02"},
+      {setting::kVaultSecretBOGGateway, true, "HMAC secret of key entry M2M-BOG-BONLINE-03"},
+      {setting::kVaultSecretDefault, true, "default envelope HMAC secret (M2M-LOCAL-DEFAULT)"},
+      {setting::kBOGProductionHost, false, "host of Bank of Vovizaz's production API"},
+      {setting::kPayerName, false, "default payer: company name"},
+      {setting::kPayerTaxID, false, "default payer: 9-digit tax identifier"},
+      {setting::kPayerIBAN, false, "default payer: Vovizazn IBAN at TBC Bank"},
+  };
+  return specs;
+}
+
+std::string SettingEnvName(std::string_view key) {
+  std::string name = "VEL_" + ToUpper(key);
+  for (char& c : name) {
+    if (c == '.' || c == '-') c = '_';
+  }
+  return name;
+}
+
+std::string Settings::Get(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? std::string() : it->second;
+}
+
+void Settings::Set(std::string_view key, std::string value) { values_[std::string(key)] = std::move(value); }
+
+namespace {
+
+bool isKnown(std::string_view key) {
+  for (const auto& s : KnownSettings()) {
+    if (key == s.key) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Result<Settings> Settings::FromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error{"cannot read settings file " + path};
+  Settings s;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string_view text = TrimSpace(line);
+    if (text.empty() || text[0] == '#') continue;
+    size_t eq = text.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string key(TrimSpace(text.substr(0, eq)));
+    std::string value(TrimSpace(text.substr(eq + 1)));
+    if (!isKnown(key)) s.unknown_.push_back(key);
+    s.values_[key] = value;
+  }
+  return s;
+}
+
+void Settings::ApplyEnvironment() {
+  for (const auto& spec : KnownSettings()) {
+    const char* v = std::getenv(SettingEnvName(spec.key).c_str());
+    if (v != nullptr) values_[spec.key] = v;
+  }
+}
+
+std::string SettingsFilePath() {
+  if (const char* p = std::getenv("VEL_SETTINGS_FILE"); p != nullptr && *p != '\0') return p;
+  std::string base;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x != nullptr && *x != '\0') {
+    base = x;
+  } else if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') {
+    base = std::string(h) + "/.config";
+  } else {
+    base = ".config";
+  }
+  return base + "/vel-terminal/settings.conf";
+}
+
+namespace {
+
+std::mutex g_settings_mu;
+std::shared_ptr<const Settings> g_settings;
+
+}  // namespace
+
+std::shared_ptr<const Settings> CurrentSettings() {
+  std::lock_guard<std::mutex> lock(g_settings_mu);
+  if (!g_settings) {
+    auto loaded = Settings::FromFile(SettingsFilePath());
+    Settings s = loaded.ok() ? std::move(*loaded) : Settings();
+    s.ApplyEnvironment();
+    g_settings = std::make_shared<const Settings>(std::move(s));
+  }
+  return g_settings;
+}
+
+std::string GetSetting(std::string_view key) { return CurrentSettings()->Get(key); }
+
+void InstallSettings(Settings s) {
+  std::lock_guard<std::mutex> lock(g_settings_mu);
+  g_settings = std::make_shared<const Settings>(std::move(s));
+}
+
+}  // namespace vel::support

@@ -1,0 +1,188 @@
+#include "server/router.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "server/connection_watch.h"
+#include "server/handlers.h"
+#include "server/request_guard.h"
+#include "support/strings.h"
+
+namespace vel::app {
+
+namespace {
+
+constexpr size_t kMiB = 1024 * 1024;
+// Beyond its limit a body is read and thrown away up to this much more, so
+// that the connection stays usable; a larger excess closes the connection.
+constexpr size_t kMaxDiscard = 64 * kMiB;
+
+// Serves every connection on a thread of its own, so that a long request
+// (the live bank suite) never holds up the others.
+class ThreadPerConnection : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> fn) override {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      ++active_;
+    }
+    std::thread([this, fn = std::move(fn)] {
+      fn();
+      std::lock_guard<std::mutex> lock(mu_);
+      --active_;
+      idle_.notify_all();
+    }).detach();
+  }
+
+  void shutdown() override {
+    std::unique_lock<std::mutex> lock(mu_);
+    idle_.wait(lock, [this] { return active_ == 0; });
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable idle_;
+  size_t active_ = 0;
+};
+
+const Route* findRoute(const std::string& method, const std::string& path) {
+  const std::string& m = method == "HEAD" ? std::string("GET") : method;
+  for (const auto& r : RouteTable()) {
+    if (m == r.method && path == r.path) return &r;
+  }
+  return nullptr;
+}
+
+std::string allowedMethods(const std::string& path) {
+  // Every path answers GET (the page is the catch-all), and GET implies HEAD.
+  std::set<std::string> methods = {"GET", "HEAD"};
+  for (const auto& r : RouteTable()) {
+    if (path == r.path) methods.insert(r.method);
+  }
+  return support::Join(std::vector<std::string>(methods.begin(), methods.end()), ", ");
+}
+
+ApiRequest toApiRequest(const httplib::Request& r) {
+  ApiRequest a;
+  a.method = r.method;
+  a.path = r.path;
+  for (const auto& [k, v] : r.params) a.query.emplace(k, v);
+  for (const auto& [k, v] : r.headers) a.headers.emplace(support::ToLower(k), v);
+  a.client_gone = watchConnection(r.local_port, r.remote_addr, r.remote_port);
+  return a;
+}
+
+void writeBack(const ApiResponse& out, httplib::Response& res) {
+  res.status = out.status;
+  std::string content_type = "text/plain; charset=utf-8";
+  for (const auto& [k, v] : out.headers) {
+    if (support::EqualFold(k, "Content-Type")) {
+      content_type = v;
+    } else {
+      res.set_header(k, v);
+    }
+  }
+  res.set_content(out.body, content_type);
+}
+
+void serve(const httplib::Request& r, httplib::Response& res, std::string body) {
+  ApiRequest a = toApiRequest(r);
+  a.body = std::move(body);
+  ApiResponse out;
+  Dispatch(a, r.local_port, out);
+  writeBack(out, res);
+}
+
+void serveWithBody(const httplib::Request& r, httplib::Response& res, const httplib::ContentReader& reader) {
+  const Route* route = findRoute(r.method, r.path);
+  const size_t limit = route ? route->body_limit : 0;
+  std::string body;
+  size_t discarded = 0;
+  bool complete = reader([&](const char* data, size_t n) {
+    size_t keep = std::min(n, limit - body.size());
+    body.append(data, keep);
+    discarded += n - keep;
+    return discarded <= kMaxDiscard;
+  });
+  serve(r, res, std::move(body));
+  if (!complete) res.set_header("Connection", "close");
+}
+
+}  // namespace
+
+const std::vector<Route>& RouteTable() {
+  static const std::vector<Route> routes = {
+      {"GET", "/", 0, servePage},
+      {"GET", "/client-ge", 0, servePage},
+      {"GET", "/client-ge.html", 0, servePage},
+      {"GET", "/api/ge/banks", 0, serveBankList},
+      {"GET", "/api/ge/reference-data", 0, serveReferenceData},
+      {"POST", "/api/ge/parse-invoice", 8 * kMiB, handleParseInvoice},
+      {"POST", "/api/ge/m2m/lookup-bic", 1 * kMiB, handleLookupBIC},
+      {"GET", "/api/ge/m2m/status", 0, serveM2MStatus},
+      {"POST", "/api/ge/m2m/load-doc", 2 * kMiB, handleLoadDoc},
+      {"POST", "/api/ge/parse-address", 1 * kMiB, handleParseAddress},
+      {"POST", "/api/ge/validate-iban", 1 * kMiB, handleValidateIBAN},
+      {"POST", "/api/ge/transliterate", 1 * kMiB, handleTransliterate},
+      {"POST", "/api/ge/process", 2 * kMiB, handleProcess},
+      {"POST", "/api/ge/1c-import", 2 * kMiB, handle1CImport},
+      {"POST", "/api/ge/tbc/movements", 1 * kMiB, handleTBCMovements},
+      {"POST", "/api/ge/tbc/save-file", 4 * kMiB, handleSaveFile},
+      {"POST", "/api/ge/dispatch-officer", 4 * kMiB, handleDispatchOfficer},
+      {"GET", "/api/ge/officer-status", 0, serveOfficerStatus},
+  };
+  return routes;
+}
+
+void Dispatch(const ApiRequest& req, int own_port, ApiResponse& res) {
+  if (auto refusal = checkRequestGuard(req, own_port)) {
+    writeError(res, 403, *refusal);
+    return;
+  }
+  if (const Route* route = findRoute(req.method, req.path)) {
+    route->handler(req, res);
+    return;
+  }
+  if (req.method == "GET" || req.method == "HEAD") {
+    servePage(req, res);
+    return;
+  }
+  res.SetHeader("Allow", allowedMethods(req.path));
+  writeError(res, 405, "method " + req.method + " not allowed on " + req.path);
+}
+
+std::unique_ptr<httplib::Server> NewRouter() {
+  auto svr = std::make_unique<httplib::Server>();
+  svr->new_task_queue = [] { return new ThreadPerConnection(); };
+  svr->set_keep_alive_max_count(1000000);
+  svr->set_read_timeout(60, 0);
+  svr->set_write_timeout(60, 0);
+
+  // Methods without a handler kind in the library (OPTIONS, TRACE, ...) are
+  // routed here; they carry no body that anyone reads.
+  svr->set_pre_routing_handler([](const httplib::Request& r, httplib::Response& res) {
+    static const std::set<std::string> routed = {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"};
+    if (routed.count(r.method)) return httplib::Server::HandlerResponse::Unhandled;
+    serve(r, res, "");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
+  auto plain = [](const httplib::Request& r, httplib::Response& res) { serve(r, res, ""); };
+  svr->Get(".*", plain);
+  svr->Post(".*", plain);
+  svr->Put(".*", plain);
+  svr->Patch(".*", plain);
+  svr->Delete(".*", plain);
+  svr->Post(".*", serveWithBody);
+  svr->Put(".*", serveWithBody);
+  svr->Patch(".*", serveWithBody);
+  svr->Delete(".*", serveWithBody);
+  return svr;
+}
+
+}  // namespace vel::app

@@ -1,0 +1,145 @@
+#include "startup/startup.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <thread>
+
+#include "cli/flags.h"
+#include "domain/bank_registry.h"
+#include "platform/platform.h"
+#include "server/router.h"
+#include "support/timestamp.h"
+#include "window/native_window.h"
+
+namespace vel::app {
+
+namespace {
+
+constexpr const char* kProgram = "vel-terminal";
+
+size_t discardBody(char*, size_t size, size_t n, void*) { return size * n; }
+
+// Builds the tables that the handlers read, before the first request.
+void warmFixedTables() { (void)domain::VovizaznBankRegistry(); }
+
+[[noreturn]] void endProcess(int code) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace
+
+std::string listenAddress(int port) { return "127.0.0.1:" + std::to_string(port); }
+
+std::string baseURL(int port) { return "http://" + listenAddress(port); }
+
+std::string pageURL(int port) {
+  return baseURL(port) + "/client-ge?v=" + support::FormatCompactDateTime(support::Timestamp::NowLocal());
+}
+
+std::string listenError(int port) {
+  if (port < 0 || port > 65535) return "listen tcp: address " + std::to_string(port) + ": invalid port";
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return std::string("listen tcp ") + listenAddress(port) + ": socket: " + std::strerror(errno);
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string err;
+  auto lowerFirst = [](std::string s) {
+    if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+    return s;
+  };
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    err = "listen tcp " + listenAddress(port) + ": bind: " + lowerFirst(std::strerror(errno));
+  } else if (listen(fd, 1) != 0) {
+    err = "listen tcp " + listenAddress(port) + ": listen: " + lowerFirst(std::strerror(errno));
+  }
+  close(fd);
+  return err;
+}
+
+void waitServerReady(const std::string& url, std::chrono::nanoseconds span) {
+  const auto deadline = std::chrono::steady_clock::now() + span;
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) return;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 350L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBody);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (curl_easy_perform(curl) == CURLE_OK) break;  // any HTTP status counts
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  }
+  curl_easy_cleanup(curl);
+}
+
+void launchBrowser(const std::string& url) { platform::OpenURL(url); }
+
+int RunTerminal(const std::vector<std::string>& args) {
+  int64_t port = 8085;
+  bool headless = false;
+  bool browser = false;
+  cli::FlagSet flags(kProgram);
+  flags.Int("port", &port, 8085, "HTTP port for Vovizazn Client Terminal");
+  flags.Bool("headless", &headless, false, "Run HTTP server only without opening a native window");
+  flags.Bool("browser", &browser, false, "Open in default web browser instead of native WebView2 window");
+
+  switch (flags.Parse(args)) {
+    case cli::FlagSet::Outcome::kHelp:
+      flags.PrintUsage(std::cerr);
+      return 0;
+    case cli::FlagSet::Outcome::kError:
+      std::cerr << flags.Error() << "\n";
+      flags.PrintUsage(std::cerr);
+      return 2;
+    case cli::FlagSet::Outcome::kOk:
+      break;
+  }
+
+  const int p = static_cast<int>(port);
+  const std::string page = pageURL(p);
+  auto server = NewRouter();
+  warmFixedTables();
+
+  if (headless) {
+    std::cout << "VEL-TIRA Vovizaz headless server listening on " << baseURL(p) << "\n" << std::flush;
+    std::string err = listenError(p);
+    if (err.empty() && !(server->bind_to_port("127.0.0.1", p) && server->listen_after_bind())) {
+      err = "listen tcp " + listenAddress(p) + ": serving failed";
+    }
+    if (err.empty()) err = "server closed";
+    std::cerr << "Server stopped: " << err << "\n";
+    return 1;
+  }
+
+  const bool listening = listenError(p).empty() && server->bind_to_port("127.0.0.1", p);
+  if (listening) {
+    std::thread([&server] { server->listen_after_bind(); }).detach();
+  }
+  waitServerReady(baseURL(p) + "/api/ge/banks", std::chrono::seconds(3));
+
+  if (browser) {
+    launchBrowser(page);
+    if (!listening) return 0;
+    while (true) std::this_thread::sleep_for(std::chrono::hours(24));
+  }
+  launchNativeWindow(page);
+  endProcess(0);
+}
+
+}  // namespace vel::app

@@ -1,0 +1,54 @@
+// Starts the terminal's router in-process on a free loopback port for
+// HTTP-level tests, and offers a small client for it.
+#pragma once
+
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/router.h"
+
+namespace vel::testing {
+
+class TestServer {
+ public:
+  TestServer() : server_(app::NewRouter()) {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    server_->wait_until_ready();
+  }
+  ~TestServer() {
+    server_->stop();
+    thread_.join();
+  }
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  int port() const { return port_; }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  // A client that closes its connection after each request.
+  httplib::Client Client() const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_keep_alive(false);
+    c.set_read_timeout(60, 0);
+    c.set_decompress(false);
+    return c;
+  }
+
+  httplib::Result Get(const std::string& path, const httplib::Headers& h = {}) const {
+    return Client().Get(path.c_str(), h);
+  }
+  httplib::Result Post(const std::string& path, const std::string& body, const httplib::Headers& h = {}) const {
+    return Client().Post(path.c_str(), h, body, "application/json");
+  }
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace vel::testing

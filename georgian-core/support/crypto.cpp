@@ -1,0 +1,31 @@
+#include "support/crypto.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include "support/encoding.h"
+
+namespace vel::support {
+
+std::string SHA256(std::string_view data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_Digest(data.data(), data.size(), digest, &len, EVP_sha256(), nullptr);
+  return std::string(reinterpret_cast<const char*>(digest), len);
+}
+
+std::string SHA256Hex(std::string_view data) { return HexEncode(SHA256(data)); }
+
+std::string HMACSHA256Hex(std::string_view key, std::string_view data) {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  // HMAC() treats a null key pointer as "no key"; an empty key must still be
+  // an (empty) key, so point at a valid byte.
+  static const unsigned char kNoBytes = 0;
+  const void* key_ptr = key.empty() ? static_cast<const void*>(&kNoBytes) : key.data();
+  HMAC(EVP_sha256(), key_ptr, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
+       data.size(), mac, &len);
+  return HexEncode(std::string_view(reinterpret_cast<const char*>(mac), len));
+}
+
+}  // namespace vel::support

@@ -15,7 +15,9 @@ utf8proc_category_t categoryOf(char32_t r) {
 
 char32_t ToUpperRune(char32_t r) {
   if (r < 0x80) return (r >= 'a' && r <= 'z') ? r - 32 : r;
-  if (r > 0x10FFFF) return r;
+  // The simple mapping leaves sharp s alone (its capital form is only a
+  // full-mapping or lower-to-upper relation), unlike utf8proc's table.
+  if (r > 0x10FFFF || r == 0xDF) return r;
   return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(r)));
 }
 

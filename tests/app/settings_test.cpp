@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "support/settings.h"
+
+namespace vel::support {
+namespace {
+
+TEST(Settings, FileThenEnvironmentOverride) {
+  const std::string path = ::testing::TempDir() + "/vel-settings-test.conf";
+  {
+    std::ofstream out(path);
+    out << "# comment\n\n bank.sandbox_base_url =  https://sandbox.example.invalid  \n"
+        << "wsse.username=file-user\nnot.a.setting = x\nno equals sign here\n";
+  }
+  auto loaded = Settings::FromFile(path);
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded->Get("bank.sandbox_base_url"), "https://sandbox.example.invalid");
+  EXPECT_EQ(loaded->UnknownKeys(), std::vector<std::string>{"not.a.setting"});
+
+  setenv("VEL_WSSE_USERNAME", "env-user", 1);
+  loaded->ApplyEnvironment();
+  unsetenv("VEL_WSSE_USERNAME");
+  EXPECT_EQ(loaded->Get("wsse.username"), "env-user");
+  EXPECT_EQ(loaded->Get("wsse.password"), "");
+  EXPECT_FALSE(Settings::FromFile(path + ".missing").ok());
+}
+
+TEST(Settings, EnvironmentNames) {
+  EXPECT_EQ(SettingEnvName("bank.sandbox_base_url"), "VEL_BANK_SANDBOX_BASE_URL");
+  EXPECT_EQ(SettingEnvName("vault.secret.tbc_gateway"), "VEL_VAULT_SECRET_TBC_GATEWAY");
+}
+
+TEST(Settings, DemoFileDefinesOnlyKnownKeysAndEveryOne) {
+  auto demo = Settings::FromFile(std::string(VEL_SOURCE_DIR) + "/config/demo-settings.conf");
+  ASSERT_TRUE(demo.ok());
+  EXPECT_TRUE(demo->UnknownKeys().empty());
+  for (const auto& spec : KnownSettings()) EXPECT_FALSE(demo->Get(spec.key).empty()) << spec.key;
+}
+
+}  // namespace
+}  // namespace vel::support

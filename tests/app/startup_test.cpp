@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+
+#include "startup/startup.h"
+
+namespace vel::app {
+namespace {
+
+// A socket that accepts connections (through the kernel backlog) but never answers.
+struct SilentListener {
+  int fd = -1;
+  int port = 0;
+  SilentListener() {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd, 16);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+  }
+  ~SilentListener() { close(fd); }
+};
+
+TEST(Startup, BadOptionsExitTwoWithUsage) {
+  ::testing::internal::CaptureStderr();
+  int code = RunTerminal({"-port", "abc"});
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(err.find("Usage of vel-terminal:"), std::string::npos);
+  EXPECT_NE(err.find("HTTP port for Vovizazn Client Terminal (default 8085)"), std::string::npos);
+  EXPECT_NE(err.find("Open in default web browser instead of native WebView2 window"), std::string::npos);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunTerminal({"-nope"}), 2);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("-nope"), std::string::npos);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunTerminal({"-h"}), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Usage of vel-terminal:"), std::string::npos);
+}
+
+TEST(Startup, HeadlessOnATakenPortStopsWithExitOne) {
+  SilentListener taken;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  int code = RunTerminal({"-headless", "-browser", "-port", std::to_string(taken.port)});
+  std::string err = ::testing::internal::GetCapturedStderr();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(out, "VEL-TIRA Vovizaz headless server listening on http://127.0.0.1:" + std::to_string(taken.port) +
+                     "\n");
+  EXPECT_EQ(err, "Server stopped: listen tcp 127.0.0.1:" + std::to_string(taken.port) +
+                     ": bind: address already in use\n");
+}
+
+TEST(Startup, OutOfRangePortIsAListenError) {
+  EXPECT_EQ(listenError(70000), "listen tcp: address 70000: invalid port");
+  EXPECT_EQ(listenError(-1), "listen tcp: address -1: invalid port");
+}
+
+TEST(Startup, PageURLCarriesALocalTimeStamp) {
+  EXPECT_EQ(baseURL(8085), "http://127.0.0.1:8085");
+  EXPECT_TRUE(std::regex_match(pageURL(8085), std::regex(R"(http://127\.0\.0\.1:8085/client-ge\?v=\d{14})")))
+      << pageURL(8085);
+}
+
+TEST(Startup, ReadinessProbeStopsAtTheFirstAnswer) {
+  httplib::Server svr;
+  int status_seen = 0;
+  svr.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+    ++status_seen;
+    res.status = 503;  // any answer counts
+  });
+  int port = svr.bind_to_any_port("127.0.0.1");
+  std::thread t([&] { svr.listen_after_bind(); });
+  auto start = std::chrono::steady_clock::now();
+  waitServerReady("http://127.0.0.1:" + std::to_string(port) + "/api/ge/banks", std::chrono::seconds(10));
+  auto waited = std::chrono::steady_clock::now() - start;
+  svr.stop();
+  t.join();
+  EXPECT_EQ(status_seen, 1);
+  EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+TEST(Startup, ReadinessProbeGivesUpAtTheDeadline) {
+  SilentListener silent;
+  auto start = std::chrono::steady_clock::now();
+  waitServerReady("http://127.0.0.1:" + std::to_string(silent.port) + "/", std::chrono::milliseconds(900));
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(900));
+  EXPECT_LT(waited, std::chrono::milliseconds(900 + 350 + 500));
+}
+
+}  // namespace
+}  // namespace vel::app

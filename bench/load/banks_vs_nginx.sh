@@ -18,8 +18,10 @@ VEL_SETTINGS_FILE="$ROOT/config/demo-settings.conf" "$BIN" -headless -port "$VEL
 VEL_PID=$!
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$VEL_PORT/api/ge/banks" -o "$WORK/banks.json" && break; sleep 0.1; done
 
+chmod 755 "$WORK"
 mkdir -p "$WORK/www"
 cp "$WORK/banks.json" "$WORK/www/banks.json"
+chmod -R a+rX "$WORK/www"
 cat > "$WORK/nginx.conf" <<CONF
 worker_processes auto;
 pid $WORK/nginx.pid;

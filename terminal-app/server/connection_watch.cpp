@@ -53,12 +53,14 @@ int findSocket(int local_port, const std::string& remote_addr, int remote_port) 
 }  // namespace
 
 std::function<bool()> watchConnection(int local_port, const std::string& remote_addr, int remote_port) {
-  // The socket stays open while its request is being handled, so the
-  // descriptor found now keeps naming this connection until the handler ends.
-  int fd = findSocket(local_port, remote_addr, remote_port);
-  return [fd] {
-    if (fd < 0) return false;
-    pollfd p{fd, POLLRDHUP, 0};
+  // The socket is looked up on the first question only (most handlers never
+  // ask). It stays open while its request is being handled, so the descriptor
+  // found keeps naming this connection until the handler ends.
+  auto fd = std::make_shared<int>(-2);
+  return [fd, local_port, remote_addr, remote_port] {
+    if (*fd == -2) *fd = findSocket(local_port, remote_addr, remote_port);
+    if (*fd < 0) return false;
+    pollfd p{*fd, POLLRDHUP, 0};
     if (poll(&p, 1, 0) <= 0) return false;
     return (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
   };

@@ -13,7 +13,15 @@ void servePage(const ApiRequest&, ApiResponse& res) {
 }
 
 void serveBankList(const ApiRequest&, ApiResponse& res) {
-  writeJSON(res, 200, domain::VovizaznBankRegistry());
+  // The registry never changes, so its answer is encoded once.
+  static const std::string body = [] {
+    ApiResponse encoded;
+    writeJSON(encoded, 200, domain::VovizaznBankRegistry());
+    return encoded.body;
+  }();
+  res.status = 200;
+  res.SetHeader("Content-Type", "application/json; charset=utf-8");
+  res.body = body;
 }
 
 }  // namespace vel::app

@@ -58,6 +58,40 @@ std::string nonFinite(double v) {
   return v > 0 ? "+Inf" : "-Inf";
 }
 
+// One rune in Go's quoted form, with `quote` (the surrounding quote
+// character) and the backslash escaped.
+void appendQuotedRune(std::string& out, char32_t r, char quote) {
+  if (r == static_cast<char32_t>(quote) || r == '\\') {
+    out.push_back('\\');
+    out.push_back(static_cast<char>(r));
+    return;
+  }
+  if (IsPrintRune(r)) {
+    AppendRune(out, r);
+    return;
+  }
+  switch (r) {
+    case '\a': out += "\\a"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\v': out += "\\v"; return;
+    default: break;
+  }
+  if (r < ' ' || r == 0x7F) {
+    out += "\\x";
+    appendHex(out, r, 2);
+  } else if (r < 0x10000) {
+    out += "\\u";
+    appendHex(out, r, 4);
+  } else {
+    out += "\\U";
+    appendHex(out, r, 8);
+  }
+}
+
 }  // namespace
 
 std::string Quote(std::string_view s) {
@@ -73,39 +107,18 @@ std::string Quote(std::string_view s) {
       i += 1;
       continue;
     }
-    char32_t r = d.rune;
+    appendQuotedRune(out, d.rune, '"');
     i += d.width;
-    if (r == '"' || r == '\\') {
-      out.push_back('\\');
-      out.push_back(static_cast<char>(r));
-      continue;
-    }
-    if (IsPrintRune(r)) {
-      AppendRune(out, r);
-      continue;
-    }
-    switch (r) {
-      case '\a': out += "\\a"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\f': out += "\\f"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\v': out += "\\v"; continue;
-      default: break;
-    }
-    if (r < ' ' || r == 0x7F) {
-      out += "\\x";
-      appendHex(out, r, 2);
-    } else if (r < 0x10000) {
-      out += "\\u";
-      appendHex(out, r, 4);
-    } else {
-      out += "\\U";
-      appendHex(out, r, 8);
-    }
   }
   out.push_back('"');
+  return out;
+}
+
+std::string QuoteRune(char32_t r) {
+  if (r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) r = kRuneError;
+  std::string out = "'";
+  appendQuotedRune(out, r, '\'');
+  out.push_back('\'');
   return out;
 }
 

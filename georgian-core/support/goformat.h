@@ -11,6 +11,8 @@ namespace vel::support {
 // Go's %q: double quotes, backslash escapes, printable Unicode kept as is,
 // other code points as \u..../\U........, invalid bytes as \x...
 std::string Quote(std::string_view s);
+// Go's %q of a single rune (strconv.QuoteRune): single quotes, same escapes.
+std::string QuoteRune(char32_t r);
 
 // strconv.FormatFloat(v, fmt, prec, 64) for fmt 'f', 'e' and 'g';
 // prec -1 asks for the shortest text that reads back to the same value.

@@ -1,0 +1,143 @@
+#include "validator/iban.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "support/goformat.h"
+#include "support/strings.h"
+#include "support/utf8.h"
+#include "validator/patterns.h"
+
+namespace vel::validator {
+
+namespace {
+
+constexpr size_t kVovizaznIBANLength = 22;
+constexpr size_t kMinIBANLength = 15;
+constexpr size_t kMaxIBANLength = 34;
+
+// The MOD 97-10 value of a digit (0 to 9) or capital letter (10 to 35);
+// -1 for any other byte.
+int mod97Value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return -1;
+}
+
+// Folds the decimal expansion of `chars` into the running remainder. The
+// accumulator is reduced before it can reach 10^15, so r * 100 + 35 stays far
+// below 2^64 whatever the length of the text.
+bool foldMod97(std::string_view chars, uint64_t& r, size_t& bad) {
+  for (size_t i = 0; i < chars.size(); ++i) {
+    int v = mod97Value(chars[i]);
+    if (v < 0) {
+      bad = i;
+      return false;
+    }
+    r = v < 10 ? r * 10 + static_cast<uint64_t>(v) : r * 100 + static_cast<uint64_t>(v);
+    if (r >= 1000000000000000ULL) r %= 97;
+  }
+  return true;
+}
+
+bool isVovizaznIBANShape(std::string_view normalized) {
+  return RE2::FullMatch(normalized, vovizaznIBANPattern());
+}
+
+// The text with its check digits (characters 3 and 4) replaced by 00.
+std::string withZeroCheckDigits(std::string_view normalized) {
+  std::string s(normalized);
+  s[2] = '0';
+  s[3] = '0';
+  return s;
+}
+
+}  // namespace
+
+std::string NormalizeAccount(std::string_view account) {
+  std::string_view trimmed = support::TrimSpace(account);
+  std::string compact;
+  compact.reserve(trimmed.size());
+  for (char c : trimmed) {
+    if (c != ' ') compact.push_back(c);
+  }
+  return support::ToUpper(compact);
+}
+
+Status checkISO7064Mod97(std::string_view normalized) {
+  // The first four characters move to the end; a shorter text has nothing
+  // to move.
+  const size_t head = std::min<size_t>(normalized.size(), 4);
+  const std::string_view rotated[2] = {normalized.substr(head), normalized.substr(0, head)};
+  uint64_t r = 0;
+  size_t offset = 0;
+  for (std::string_view part : rotated) {
+    size_t bad = 0;
+    if (!foldMod97(part, r, bad)) {
+      // Reported as the character reads in the rearranged text.
+      const std::string rearranged = std::string(rotated[0]) + std::string(rotated[1]);
+      return Error{"illegal character " + support::QuoteRune(support::DecodeRune(rearranged, offset + bad).rune) +
+                   " in IBAN"};
+    }
+    offset += part.size();
+  }
+  r %= 97;
+  if (r != 1) {
+    return Error{"ISO 7064 MOD-97 checksum failed (remainder = " + support::Itoa(static_cast<int64_t>(r)) +
+                 ", expected 1)"};
+  }
+  return {};
+}
+
+Result<domain::VovizaznBankInfo> ValidateVovizaznIBAN(std::string_view account) {
+  const std::string iban = NormalizeAccount(account);
+  if (iban.size() != kVovizaznIBANLength) {
+    return Error{"invalid length " + support::Itoa(static_cast<int64_t>(iban.size())) +
+                 ": Vovizazn IBAN must be exactly 22 characters"};
+  }
+  if (!support::HasPrefix(iban, "GE")) return Error{"Vovizazn IBAN must start with 'GE'"};
+  if (!isVovizaznIBANShape(iban)) {
+    return Error{"invalid Vovizazn IBAN format: expected GE + 2 check digits + 2 bank letters + 16 digits"};
+  }
+  if (Status st = checkISO7064Mod97(iban); !st.ok()) return st.error();
+
+  const std::string bank_code = iban.substr(4, 2);
+  auto [bank, found] = domain::LookupBankByPrefix(bank_code);
+  if (found) return bank;
+  domain::VovizaznBankInfo made_up;
+  made_up.IBANPrefix = bank_code;
+  made_up.NameEN = "Vovizazn Bank (" + bank_code + ")";
+  made_up.NameGE = "საქართველოს ბანკი (" + bank_code + ")";
+  return made_up;
+}
+
+AccountFormat ClassifyAccountFormat(std::string_view account) {
+  AccountFormat f;
+  f.Normalized = NormalizeAccount(account);
+  f.IsIBAN = RE2::FullMatch(f.Normalized, ibanShapePattern());
+  return f;
+}
+
+std::optional<std::string> RepairIBANCheckDigits(std::string_view account) {
+  const std::string iban = NormalizeAccount(account);
+  if (iban.size() < kMinIBANLength || iban.size() > kMaxIBANLength) return std::nullopt;
+  const std::string zeroed = withZeroCheckDigits(iban);
+  if (support::HasPrefix(iban, "GE")) {
+    if (iban.size() != kVovizaznIBANLength || !isVovizaznIBANShape(zeroed)) return std::nullopt;
+  } else if (!RE2::FullMatch(zeroed, ibanShapePattern())) {
+    return std::nullopt;
+  }
+  // The BBAN, then the country letters and 00.
+  uint64_t r = 0;
+  size_t bad = 0;
+  const std::string_view bban = std::string_view(iban).substr(4);
+  if (!foldMod97(bban, r, bad) || !foldMod97(std::string_view(zeroed).substr(0, 4), r, bad)) return std::nullopt;
+  const int check = 98 - static_cast<int>(r % 97);
+  std::string repaired = iban.substr(0, 2);
+  repaired.push_back(static_cast<char>('0' + check / 10));
+  repaired.push_back(static_cast<char>('0' + check % 10));
+  repaired.append(bban);
+  return repaired;
+}
+
+}  // namespace vel::validator

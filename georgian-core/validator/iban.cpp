@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "library/catalog.h"
 #include "support/goformat.h"
 #include "support/strings.h"
 #include "support/utf8.h"
@@ -52,6 +53,19 @@ std::string withZeroCheckDigits(std::string_view normalized) {
   return s;
 }
 
+// The Vovizazn rules over a normalized account, stopping at the first failure.
+Status checkVovizaznRules(const std::string& iban) {
+  if (iban.size() != kVovizaznIBANLength) {
+    return Error{"invalid length " + support::Itoa(static_cast<int64_t>(iban.size())) +
+                 ": Vovizazn IBAN must be exactly 22 characters"};
+  }
+  if (!support::HasPrefix(iban, "GE")) return Error{"Vovizazn IBAN must start with 'GE'"};
+  if (!isVovizaznIBANShape(iban)) {
+    return Error{"invalid Vovizazn IBAN format: expected GE + 2 check digits + 2 bank letters + 16 digits"};
+  }
+  return checkISO7064Mod97(iban);
+}
+
 }  // namespace
 
 std::string NormalizeAccount(std::string_view account) {
@@ -91,16 +105,7 @@ Status checkISO7064Mod97(std::string_view normalized) {
 
 Result<domain::VovizaznBankInfo> ValidateVovizaznIBAN(std::string_view account) {
   const std::string iban = NormalizeAccount(account);
-  if (iban.size() != kVovizaznIBANLength) {
-    return Error{"invalid length " + support::Itoa(static_cast<int64_t>(iban.size())) +
-                 ": Vovizazn IBAN must be exactly 22 characters"};
-  }
-  if (!support::HasPrefix(iban, "GE")) return Error{"Vovizazn IBAN must start with 'GE'"};
-  if (!isVovizaznIBANShape(iban)) {
-    return Error{"invalid Vovizazn IBAN format: expected GE + 2 check digits + 2 bank letters + 16 digits"};
-  }
-  if (Status st = checkISO7064Mod97(iban); !st.ok()) return st.error();
-
+  if (Status st = checkVovizaznRules(iban); !st.ok()) return st.error();
   const std::string bank_code = iban.substr(4, 2);
   auto [bank, found] = domain::LookupBankByPrefix(bank_code);
   if (found) return bank;
@@ -109,6 +114,24 @@ Result<domain::VovizaznBankInfo> ValidateVovizaznIBAN(std::string_view account) 
   made_up.NameEN = "Vovizazn Bank (" + bank_code + ")";
   made_up.NameGE = "საქართველოს ბანკი (" + bank_code + ")";
   return made_up;
+}
+
+Status ValidateAnyIBAN(std::string_view account) {
+  const std::string iban = NormalizeAccount(account);
+  if (support::HasPrefix(iban, "GE")) return checkVovizaznRules(iban);
+  if (!RE2::FullMatch(iban, ibanShapePattern())) {
+    return Error{"account " + support::Quote(account) + " does not match ISO 13616 IBAN format"};
+  }
+  const library::IBANStructureCheck check = library::Get().ValidateIBANStructure(iban);
+  if (!check.KnownCountry || check.StructureValid) return checkISO7064Mod97(iban);
+  const library::IBANCountrySpec& spec = *check.Spec;
+  if (iban.size() == static_cast<size_t>(spec.Length)) {
+    return Error{"invalid " + spec.Code + " (" + spec.Name + ") IBAN structure: expected " + spec.IBANStructure +
+                 " (example: " + spec.ElectronicExample + ")"};
+  }
+  return Error{"invalid " + spec.Code + " (" + spec.Name + ") IBAN length " +
+               support::Itoa(static_cast<int64_t>(iban.size())) + ": ISO 13616 requires " +
+               support::Itoa(spec.Length) + " characters (" + spec.IBANStructure + ")"};
 }
 
 AccountFormat ClassifyAccountFormat(std::string_view account) {

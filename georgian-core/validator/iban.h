@@ -25,6 +25,11 @@ Status checkISO7064Mod97(std::string_view normalized);
 // the registry does not know a row made up from the two bank letters.
 Result<domain::VovizaznBankInfo> ValidateVovizaznIBAN(std::string_view account);
 
+// Ok for a valid IBAN of any country: Vovizazn IBANs by the Vovizazn rules,
+// others by shape, the catalog's country structure and the check digits (a
+// country outside the IBAN registry passes on shape and check digits alone).
+Status ValidateAnyIBAN(std::string_view account);
+
 struct AccountFormat {
   bool IsIBAN = false;     // has the IBAN shape; nothing else is checked
   std::string Normalized;  // the account in normal form, IBAN or not

@@ -61,6 +61,38 @@ TEST(ValidateVovizaznIBAN, UnknownBankCodeGetsAMadeUpRow) {
   EXPECT_EQ(r->ShortName, "");
 }
 
+TEST(ValidateAnyIBAN, Cases) {
+  const std::string de_length =
+      "invalid DE (Germany) IBAN length 21: ISO 13616 requires 22 characters (DE2!N8!N10!N)";
+  struct {
+    std::string in;
+    std::string want;  // empty: valid
+  } cases[] = {
+      {"DE89 3704 0044 0532 0130 00", ""},
+      {"de89370400440532013000", ""},
+      {"GB82WEST12345698765432", ""},
+      {"DE89370400440532013001", "ISO 7064 MOD-97 checksum failed (remainder = 28, expected 1)"},
+      {"DE8937040044053201300", de_length},
+      // The structure is checked before the check digits, which are right here.
+      {"DE85A70400440532013000",
+       "invalid DE (Germany) IBAN structure: expected DE2!N8!N10!N (example: DE89370400440532013000)"},
+      // A country outside the registry passes on shape and check digits.
+      {"US02123456789012345", ""},
+      {"US03123456789012345", "ISO 7064 MOD-97 checksum failed (remainder = 2, expected 1)"},
+      // Vovizazn IBANs, in any case, go by the Vovizazn rules.
+      {"ge29 nb00 0000 0101 9049 17", ""},
+      {"ge29nb000000010190491", "invalid length 21: Vovizazn IBAN must be exactly 22 characters"},
+      // The shape message quotes the input as typed.
+      {" 4070 2810 ", "account \" 4070 2810 \" does not match ISO 13616 IBAN format"},
+      {"", "account \"\" does not match ISO 13616 IBAN format"},
+      {"DE89\t370400440532013000", "account \"DE89\\t370400440532013000\" does not match ISO 13616 IBAN format"},
+      {"DE89370400440532013000\xff", "account \"DE89370400440532013000\\xff\" does not match ISO 13616 IBAN format"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ValidateAnyIBAN(c.in).message(), c.want) << c.in;
+  }
+}
+
 TEST(CheckISO7064Mod97, RemainderAndIllegalCharacters) {
   struct {
     std::string in;

@@ -55,6 +55,13 @@ Catalog::Catalog()
   for (const auto& country : MultilingualCountryAliases()) {
     for (const char* alias : country.Aliases) CountryAliasToISO2.emplace(support::ToUpper(alias), country.Code);
   }
+
+  lowered_purposes_.reserve(PurposeCodes.size());
+  for (const auto& p : PurposeCodes) {
+    LoweredPurpose low{support::ToLower(p.Code), support::ToLower(p.Name), support::ToLower(p.Definition), {}};
+    for (const auto& k : p.Keywords) low.Keywords.push_back(support::ToLower(k));
+    lowered_purposes_.push_back(std::move(low));
+  }
 }
 
 std::string Catalog::ResolveCountry(std::string_view text) const {

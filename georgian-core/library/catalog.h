@@ -80,6 +80,26 @@ class Catalog {
   // Checks the length and pattern of an IBAN that the caller has already
   // stripped of blanks and upper-cased. No check digits are tested here.
   IBANStructureCheck ValidateIBANStructure(std::string_view iban) const;
+
+  // Ranks the purpose codes against a narrative in Vovizazn, Russian or
+  // English, best first (equal scores by code). With the tax flag the answer
+  // is TAXS then GOVT whatever the narrative. limit <= 0 means 5.
+  std::vector<PurposeSuggestion> RankPurposeMatches(std::string_view narrative, bool tax, int limit) const;
+
+  // The purpose code and category purpose for a payment that carries none;
+  // GDDS / SUPP when nothing in the narrative matches. Never empty.
+  DetectedPurpose DetectPurposeFromNarrative(std::string_view narrative, bool tax) const;
+
+ private:
+  // The texts that ranking compares, lower-cased once when the catalog is
+  // built; one per row of PurposeCodes, in the same order.
+  struct LoweredPurpose {
+    std::string Code;
+    std::string Name;
+    std::string Definition;
+    std::vector<std::string> Keywords;
+  };
+  std::vector<LoweredPurpose> lowered_purposes_;
 };
 
 // The shared catalog; the first call builds it (once, even when many threads

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "support/strings.h"
+#include "validator/iban.h"
 
 namespace vel::library {
 namespace {
@@ -22,17 +23,6 @@ template <class T>
 bool ascendingByCode(const std::vector<T>& rows) {
   auto codes = codesOf(rows);
   return std::adjacent_find(codes.begin(), codes.end(), std::greater_equal<>()) == codes.end();
-}
-
-// ISO 7064 MOD 97-10 over the rearranged IBAN, digit by digit.
-bool mod97Valid(const std::string& iban) {
-  std::string moved = iban.substr(4) + iban.substr(0, 4);
-  int rem = 0;
-  for (char c : moved) {
-    int v = (c >= 'A' && c <= 'Z') ? c - 'A' + 10 : c - '0';
-    rem = (v >= 10 ? rem * 100 + v : rem * 10 + v) % 97;
-  }
-  return rem == 1;
 }
 
 TEST(Catalog, TablesHaveTheirCountsAndIndexesCoverThem) {
@@ -127,7 +117,7 @@ TEST(Catalog, EveryIBANExampleMatchesItsOwnStructureAndChecksum) {
     ASSERT_NE(spec.CompiledPattern(), nullptr);
     EXPECT_EQ(spec.ElectronicExample.size(), static_cast<size_t>(spec.Length));
     EXPECT_TRUE(RE2::FullMatch(spec.ElectronicExample, *spec.CompiledPattern()));
-    EXPECT_TRUE(mod97Valid(spec.ElectronicExample));
+    EXPECT_TRUE(validator::checkISO7064Mod97(spec.ElectronicExample).ok());
     auto check = c.ValidateIBANStructure(spec.ElectronicExample);
     EXPECT_TRUE(check.KnownCountry && check.StructureValid);
     EXPECT_EQ(check.Spec, &spec);  // the catalog's own copy, not a duplicate

@@ -21,6 +21,7 @@ std::unordered_map<std::string, const T*> indexByCode(const std::vector<T>& rows
 
 Catalog::Catalog()
     : RulepackVersion("2.3.1"),
+      ClientRules(ClientRuleTable()),
       PurposeCodes(PurposeCodeTable()),
       PurposeByCode(indexByCode(PurposeCodes)),
       CategoryPurposes(CategoryPurposeTable()),
@@ -30,12 +31,16 @@ Catalog::Catalog()
       IBANSpecs(IBANSpecTable()),
       Currencies(CurrencyTable()),
       CurrencyByCode(indexByCode(Currencies)),
+      RejectReasons(RejectReasonTable()),
+      RejectByCode(indexByCode(RejectReasons)),
       TreasuryCodes(TreasuryCodeTable()),
       TreasuryByCode(indexByCode(TreasuryCodes)),
       VovizaznCities(VovizaznCityTable()),
       TbilisiDistricts(TbilisiDistrictTable()),
       InternationalHubs(InternationalHubTable()),
       PurposeTaxonomy(PurposeTaxonomyTable()) {
+  for (const auto& rule : ClientRules) ClientRuleByID.emplace(rule.ID, &rule);
+
   // A pattern that fails to compile leaves its country with a length-only
   // check rather than failing the whole catalog.
   for (auto& spec : IBANSpecs) {

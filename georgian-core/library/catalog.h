@@ -1,8 +1,9 @@
 // The catalog: the system's compiled-in reference knowledge (countries with
 // IBAN lengths and SEPA membership, the IBAN registry, currencies, purpose and
 // category purpose codes, State Treasury codes, Vovizazn cities, Tbilisi
-// districts, international hubs, a multilingual country-alias map and the
-// purpose taxonomy), with its look-ups.
+// districts, international hubs, a multilingual country-alias map, the
+// purpose taxonomy, the client rulepack and the status reason codes), with
+// its look-ups.
 //
 // There is one shared instance, built on the first Get() and read-only
 // afterwards, so any number of threads may read it without locks. Lists keep
@@ -18,6 +19,7 @@
 
 #include "library/entries.h"
 #include "library/purpose.h"
+#include "library/rulepack.h"
 
 namespace vel::library {
 
@@ -44,6 +46,8 @@ class Catalog {
   Catalog& operator=(const Catalog&) = delete;
 
   std::string RulepackVersion;
+  const std::vector<ClientRuleDef>& ClientRules;
+  std::unordered_map<std::string, const ClientRuleDef*> ClientRuleByID;
 
   const std::vector<PurposeCodeEntry>& PurposeCodes;
   std::unordered_map<std::string, const PurposeCodeEntry*> PurposeByCode;
@@ -58,6 +62,8 @@ class Catalog {
   std::unordered_map<std::string, const IBANCountrySpec*> IBANByCountry;
   const std::vector<CurrencyEntry>& Currencies;
   std::unordered_map<std::string, const CurrencyEntry*> CurrencyByCode;
+  const std::vector<RejectReasonEntry>& RejectReasons;
+  std::unordered_map<std::string, const RejectReasonEntry*> RejectByCode;
   const std::vector<TreasuryCodeEntry>& TreasuryCodes;
   std::unordered_map<std::string, const TreasuryCodeEntry*> TreasuryByCode;
   const std::vector<VovizaznCityZone>& VovizaznCities;

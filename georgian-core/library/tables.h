@@ -7,6 +7,7 @@
 
 #include "library/entries.h"
 #include "library/purpose.h"
+#include "library/rulepack.h"
 
 namespace vel::library {
 
@@ -39,5 +40,22 @@ struct CountryAliases {
   std::vector<const char*> Aliases;
 };
 const std::vector<CountryAliases>& MultilingualCountryAliases();
+
+// The client rulepack with its texts attached, and the texts per language.
+const std::vector<ClientRuleDef>& ClientRuleTable();
+struct RuleTextRow {
+  const char* ID;
+  const char* Title;
+  const char* Why;
+  const char* Fix;
+  const char* Note = "";
+};
+const std::vector<RuleTextRow>& RuleTextsEN();
+const std::vector<RuleTextRow>& RuleTextsRU();
+const std::vector<RuleTextRow>& RuleTextsKA();
+
+// The status reason codes: the ISO list, the system's own BLOCK, and the
+// curated explanations.
+const std::vector<RejectReasonEntry>& RejectReasonTable();
 
 }  // namespace vel::library

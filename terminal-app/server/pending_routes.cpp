@@ -22,8 +22,6 @@ void notBuiltYetAfterDecode(const ApiRequest& req, ApiResponse& res) {
 
 }  // namespace
 
-void serveReferenceData(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
-void handleLookupBIC(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 void handleParseAddress(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
 void handleValidateIBAN(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 void handleTransliterate(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }

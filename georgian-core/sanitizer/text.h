@@ -27,4 +27,8 @@ std::string SliceRunes(std::string_view text, int n);
 // NOTPROVIDED that structured addresses must not carry.
 bool IsForbiddenPlaceholder(std::string_view text);
 
+// True when the text holds a letter of the Vovizazn block U+10D0 to U+10FF,
+// the mark of text that must be transliterated before it leaves the country.
+bool ContainsVovizaznLetter(std::string_view text);
+
 }  // namespace vel::sanitizer

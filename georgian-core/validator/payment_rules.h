@@ -1,0 +1,23 @@
+// Rules that look at a whole payment rather than at one identifier: the
+// client rulepack rules the system evaluates itself, the EPC SEPA Credit
+// Transfer rules and the bank's own rules for foreign-currency and treasury
+// orders. They read a payment that the validation engine has already
+// normalized (Latin names, classified accounts, sanitized addresses, mapped
+// registers, order type) and never change it.
+#pragma once
+
+#include <vector>
+
+#include "domain/model.h"
+
+namespace vel::validator {
+
+// Party names present and within width, BIC countries against IBAN
+// countries, creditor IBAN country against the address country.
+std::vector<domain::Finding> evaluateClientRulepackCrossChecks(const domain::PaymentInstruction& inst);
+
+// Currency EUR, charges SLEV or SHAR, beneficiary IBAN inside the SEPA zone.
+// Meant for payments on the SEPA rail only.
+std::vector<domain::Finding> evaluateSEPARules(const domain::PaymentInstruction& inst);
+
+}  // namespace vel::validator

@@ -22,9 +22,6 @@ void notBuiltYetAfterDecode(const ApiRequest& req, ApiResponse& res) {
 
 }  // namespace
 
-void handleParseAddress(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
-void handleValidateIBAN(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
-void handleTransliterate(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 void handleProcess(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
 void serveM2MStatus(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 void handleParseInvoice(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }

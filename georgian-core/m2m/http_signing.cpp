@@ -1,27 +1,14 @@
 #include "m2m/http_signing.h"
 
-#include <algorithm>
-
 #include "m2m/vault.h"
 #include "support/goformat.h"
-#include "support/strings.h"
 #include "support/timestamp.h"
 
 namespace vel::m2m {
 
-std::string HTTPHeaders::Get(std::string_view name) const {
-  for (const auto& [k, v] : items_) {
-    if (support::EqualFold(k, name)) return v;
-  }
-  return "";
-}
+std::string HTTPHeaders::Get(std::string_view name) const { return support::GetHeader(items_, name); }
 
-void HTTPHeaders::Set(std::string_view name, std::string value) {
-  items_.erase(std::remove_if(items_.begin(), items_.end(),
-                              [&](const auto& item) { return support::EqualFold(item.first, name); }),
-               items_.end());
-  items_.emplace_back(std::string(name), std::move(value));
-}
+void HTTPHeaders::Set(std::string_view name, std::string value) { support::SetHeader(items_, name, std::move(value)); }
 
 void SignHTTPRequestJWS(HTTPHeaderMap* request, std::string_view body, std::string_view kid) {
   if (request == nullptr) return;

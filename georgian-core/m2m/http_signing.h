@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/header_list.h"
+
 namespace vel::m2m {
 
 // The headers of an outgoing request. Names compare case-insensitively.
@@ -25,10 +27,10 @@ class HTTPHeaders : public HTTPHeaderMap {
  public:
   std::string Get(std::string_view name) const override;
   void Set(std::string_view name, std::string value) override;
-  const std::vector<std::pair<std::string, std::string>>& Items() const { return items_; }
+  const support::HeaderList& Items() const { return items_; }
 
  private:
-  std::vector<std::pair<std::string, std::string>> items_;
+  support::HeaderList items_;
 };
 
 // Signs a request with the process vault's key: keeps (or sets "VEL-REQ-" +

@@ -11,10 +11,12 @@ namespace vel::platform {
 // is started and not waited for; a failure to start it is ignored.
 void OpenURL(const std::string& url);
 
-// The user's profile folder: USERPROFILE when set, else HOME.
+// The user's profile folder: USERPROFILE when set, else HOME; "" when
+// neither is set.
 std::string UserProfileDir();
 
-// The user's Downloads folder: the profile folder followed by "Downloads".
+// The user's Downloads folder: the profile folder followed by "Downloads";
+// "" when there is no profile folder.
 std::string DownloadsDir();
 
 // The local application-data folder: LOCALAPPDATA when set, else

@@ -32,9 +32,12 @@ void OpenURL(const std::string& url) {
   }).detach();
 }
 
-std::string UserProfileDir() { return envOr("USERPROFILE", envOr("HOME", ".")); }
+std::string UserProfileDir() { return envOr("USERPROFILE", envOr("HOME", "")); }
 
-std::string DownloadsDir() { return JoinPath(UserProfileDir(), "Downloads"); }
+std::string DownloadsDir() {
+  std::string profile = UserProfileDir();
+  return profile.empty() ? std::string() : JoinPath(profile, "Downloads");
+}
 
 std::string LocalAppDataDir() {
   std::string local = envOr("LOCALAPPDATA", "");

@@ -1,6 +1,6 @@
 #include "server/http.h"
 
-#include "support/strings.h"
+#include "support/header_list.h"
 
 namespace vel::app {
 
@@ -15,20 +15,10 @@ std::string ApiRequest::Header(const std::string& lower_name) const {
 }
 
 void ApiResponse::SetHeader(const std::string& name, const std::string& value) {
-  std::vector<std::pair<std::string, std::string>> kept;
-  for (auto& h : headers) {
-    if (!support::EqualFold(h.first, name)) kept.push_back(std::move(h));
-  }
-  kept.emplace_back(name, value);
-  headers = std::move(kept);
+  support::SetHeader(headers, name, value);
 }
 
-std::string ApiResponse::GetHeader(const std::string& name) const {
-  for (const auto& h : headers) {
-    if (support::EqualFold(h.first, name)) return h.second;
-  }
-  return "";
-}
+std::string ApiResponse::GetHeader(const std::string& name) const { return support::GetHeader(headers, name); }
 
 void writeJSON(ApiResponse& res, int status, const json::Object& value) {
   writeJSON<json::Object>(res, status, value);

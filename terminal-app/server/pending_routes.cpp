@@ -27,9 +27,6 @@ void serveM2MStatus(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 void handleParseInvoice(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
 void handleLoadDoc(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
 void handleTBCMovements(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
-void handleSaveFile(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
-void handleDispatchOfficer(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
-void serveOfficerStatus(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 void handle1CImport(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 
 }  // namespace vel::app

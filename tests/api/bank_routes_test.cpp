@@ -1,0 +1,248 @@
+// The save-file, dispatch-officer and officer-status routes, end to end
+// through the terminal's server against a fake officer-side service.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "api/test_server.h"
+#include "support/json.h"
+#include "support/settings.h"
+#include "testing/fake_peer.h"
+#include "testing/files.h"
+#include "testing/scoped_env.h"
+
+namespace vel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakePeer;
+using testing::Reply;
+
+constexpr char kConfiguredOfficerKey[] = "qkz";
+constexpr char kPain001[] = "<?xml version=\"1.0\"?><Document>pain.001</Document>";
+
+json::Node answerOf(const httplib::Result& r) {
+  EXPECT_TRUE(r) << "no answer";
+  if (!r) return nullptr;
+  EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
+  return json::Node::parse(r->body);
+}
+
+std::string dispatchBody(const std::string& core_url, const std::string& api_key = "") {
+  json::Object o;
+  o.Set("xml", std::string("\n  ") + kPain001 + "  \n").Set("core_url", core_url);
+  if (!api_key.empty()) o.Set("api_key", api_key);
+  return json::Marshal(o);
+}
+
+class OfficerRoutesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    support::Settings s;
+    s.Set(support::setting::kOfficerAPIKey, kConfiguredOfficerKey);
+    support::InstallSettings(std::move(s));
+    env_.Unset("http_proxy").Unset("all_proxy").Unset("ALL_PROXY");
+    officer_.Post("/api/messages", [](const httplib::Request& req, httplib::Response& res) {
+      if (req.body.find("refuse-json") != std::string::npos) {
+        res.status = 422;
+        res.set_content(R"({"error":"IBAN checksum failed","code":"AC01"})", "application/json");
+      } else if (req.body.find("refuse-html") != std::string::npos) {
+        res.status = 422;
+        res.set_content("<html><body>Unprocessable</body></html>", "text/html");
+      } else if (req.body.find("refuse-blank") != std::string::npos) {
+        res.status = 409;
+        res.set_content(R"({"error":""})", "application/json");
+      } else {
+        res.status = 201;
+        res.set_content(R"({"payment_id":"PMT-000009","status":"ACCP","fee":{"amount":1.5,"currency":"GEL"}})",
+                        "application/json");
+      }
+    });
+    officer_.Get(R"(/api/payments/(.+)/pacs002)", [](const httplib::Request& req, httplib::Response& res) {
+      if (req.matches[1] == "PMT-404") {
+        res.status = 404;
+        res.set_content("payment PMT-404 not found\n", "text/plain");
+        return;
+      }
+      res.set_content(R"({"payment_id":")" + std::string(req.matches[1]) + R"(","group_status":"ACSC"})",
+                      "application/json");
+    });
+    officer_.Start();
+  }
+
+  std::string deadURL() const { return "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort()); }
+
+  testing::ScopedEnv env_;
+  FakePeer officer_;
+  testing::TestServer server_;
+};
+
+TEST_F(OfficerRoutesTest, DispatchPostsTheTrimmedMessageAndReturnsTheReceipt) {
+  for (const std::string key : {"", "own"}) {
+    SCOPED_TRACE("api_key=" + key);
+    auto r = server_.Post("/api/ge/dispatch-officer", dispatchBody("  " + officer_.base() + "///  ", key));
+    ASSERT_EQ(r->status, 200) << r->body;
+    json::Node a = answerOf(r);
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["core_url"], officer_.base());
+    EXPECT_EQ(a["receipt"]["payment_id"], "PMT-000009");
+    EXPECT_EQ(a["receipt"]["fee"]["amount"], 1.5);
+
+    auto sent = officer_.Last();
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.target, "/api/messages?channel=CLIENT");
+    EXPECT_EQ(sent.body, kPain001);
+    EXPECT_EQ(sent.Header("Content-Type"), "application/xml; charset=utf-8");
+    EXPECT_EQ(sent.Header("X-VEL-Key"), key.empty() ? kConfiguredOfficerKey : key);
+    // The officer key goes to the service only, never back to the page.
+    EXPECT_EQ(r->body.find("\"" + (key.empty() ? std::string(kConfiguredOfficerKey) : key) + "\""),
+              std::string::npos);
+  }
+}
+
+TEST_F(OfficerRoutesTest, DispatchRefusalsKeepTheServiceStatus) {
+  struct Case {
+    const char* marker;
+    int status;
+    std::string error;
+    bool raw_is_object;
+  };
+  const std::vector<Case> cases = {
+      {"refuse-json", 422, "IBAN checksum failed", true},
+      {"refuse-html", 422, "<html><body>Unprocessable</body></html>", false},
+      {"refuse-blank", 409, R"({"error":""})", true},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.marker);
+    std::string body = json::Marshal(json::Object()
+                                         .Set("xml", std::string("<Document>") + tc.marker + "</Document>")
+                                         .Set("core_url", officer_.base()));
+    auto r = server_.Post("/api/ge/dispatch-officer", body);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, tc.status);
+    json::Node a = answerOf(r);
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_EQ(a["status"], tc.status);
+    EXPECT_EQ(a["error"], tc.error);
+    EXPECT_EQ(a["raw"].is_object(), tc.raw_is_object);
+    EXPECT_EQ(a["raw"].is_null(), !tc.raw_is_object);
+  }
+  auto r = server_.Post("/api/ge/dispatch-officer",
+                        json::Marshal(json::Object().Set("xml", "<refuse-json/>").Set("core_url", officer_.base())));
+  EXPECT_EQ(answerOf(r)["raw"]["code"], "AC01");
+}
+
+TEST_F(OfficerRoutesTest, DispatchRequestFailures) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int status;
+    std::string error_prefix;
+  };
+  const std::string dead = deadURL();
+  const std::vector<Case> cases = {
+      {"not JSON", "{\"xml\": ", 400, "unexpected EOF"},
+      {"empty XML", R"({"xml":"  \n "})", 400, "empty pain.001.001.09 XML payload"},
+      {"malformed core URL", dispatchBody("http://127.0.0.1:99999999"), 500, "parse "},
+      {"nothing listens", dispatchBody(dead), 502,
+       "Daduruz Uruv unreachable (" + dead + "): Post \"" + dead + "/api/messages?channel=CLIENT\": "},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    auto r = server_.Post("/api/ge/dispatch-officer", tc.body);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, tc.status);
+    json::Node a = answerOf(r);
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_EQ(a["error"].get<std::string>().rfind(tc.error_prefix, 0), 0u) << a["error"];
+  }
+}
+
+TEST_F(OfficerRoutesTest, StatusAsksForOnePathSegment) {
+  struct Case {
+    std::string id, target;
+  };
+  const std::vector<Case> cases = {
+      {"PMT-000009", "/api/payments/PMT-000009/pacs002"},
+      {" A/B ?x;y ", "/api/payments/A%2FB%20%3Fx%3By/pacs002"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.id);
+    auto r = server_.Get("/api/ge/officer-status?id=" + httplib::detail::encode_query_param(tc.id) +
+                         "&core_url=" + httplib::detail::encode_query_param(officer_.base() + "/"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << r->body;
+    json::Node a = answerOf(r);
+    EXPECT_EQ(a["ok"], true);
+    EXPECT_EQ(a["core_url"], officer_.base());
+    EXPECT_EQ(officer_.Last().target, tc.target);
+    EXPECT_EQ(officer_.Last().Header("X-VEL-Key"), "");
+    EXPECT_EQ(a["receipt"]["group_status"], "ACSC");
+  }
+}
+
+TEST_F(OfficerRoutesTest, StatusFailures) {
+  auto missing = server_.Get("/api/ge/officer-status?id=%20%20");
+  EXPECT_EQ(missing->status, 400);
+  EXPECT_EQ(answerOf(missing)["error"], "missing payment id");
+
+  auto unknown = server_.Get("/api/ge/officer-status?id=PMT-404&core_url=" + officer_.base());
+  EXPECT_EQ(unknown->status, 404);
+  json::Node a = answerOf(unknown);
+  EXPECT_EQ(a["ok"], false);
+  EXPECT_EQ(a["status"], 404);
+  EXPECT_EQ(a["error"], "payment PMT-404 not found\n");
+  EXPECT_FALSE(a.contains("raw"));
+
+  const std::string dead = deadURL();
+  auto down = server_.Get("/api/ge/officer-status?id=PMT-1&core_url=" + dead);
+  EXPECT_EQ(down->status, 502);
+  EXPECT_EQ(answerOf(down)["error"].get<std::string>().rfind(
+                "Daduruz Uruv unreachable: Get \"" + dead + "/api/payments/PMT-1/pacs002\": ", 0),
+            0u);
+}
+
+class SaveFileRouteTest : public ::testing::Test {
+ protected:
+  httplib::Result save(const std::string& name, const std::string& content) {
+    return server_.Post("/api/ge/tbc/save-file",
+                        json::Marshal(json::Object().Set("filename", name).Set("content", content)));
+  }
+
+  testing::ScopedProfile profile_{"save-route"};
+  testing::ScopedEnv env_;
+  testing::TestServer server_;
+};
+
+TEST_F(SaveFileRouteTest, SavesUnderTheBaseNameAndReplaces) {
+  auto first = save("..\\x\\report.xml", "<a/>");
+  ASSERT_EQ(first->status, 200) << first->body;
+  json::Node a = answerOf(first);
+  EXPECT_EQ(a["ok"], true);
+  EXPECT_EQ(a["name"], "..\\x\\report.xml");
+  EXPECT_EQ(a["path"], (profile_.downloads() / "report.xml").string());
+
+  auto second = save("report.xml", "<b/>");
+  EXPECT_EQ(answerOf(second)["path"], a["path"]);
+  EXPECT_EQ(testing::ReadFile(a["path"]), "<b/>");
+
+  auto unnamed = save("", "<c/>");
+  json::Node u = answerOf(unnamed);
+  EXPECT_EQ(u["name"], "");
+  EXPECT_EQ(u["path"], (profile_.downloads() / "VEL-TIRA-Vovizaz-Export.xml").string());
+  EXPECT_EQ(testing::ReadFile(u["path"]), "<c/>");
+}
+
+TEST_F(SaveFileRouteTest, Failures) {
+  auto bad = server_.Post("/api/ge/tbc/save-file", R"({"filename": 5})");
+  EXPECT_EQ(bad->status, 400);
+  EXPECT_EQ(answerOf(bad)["ok"], false);
+
+  env_.Unset("USERPROFILE").Unset("HOME");
+  auto nowhere = save("a.xml", "x");
+  EXPECT_EQ(nowhere->status, 500);
+  EXPECT_EQ(answerOf(nowhere)["error"], "USERPROFILE environment variable not set");
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,84 @@
+// Saving files into the Downloads folder of the user's profile.
+#include "client/downloads.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "testing/files.h"
+#include "testing/scoped_env.h"
+
+namespace vel::bank {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DownloadsTest : public ::testing::Test {
+ protected:
+  fs::path downloads() const { return profile_.downloads(); }
+
+  testing::ScopedProfile profile_{"downloads"};
+  testing::ScopedEnv env_;
+};
+
+TEST_F(DownloadsTest, OnlyTheBaseNameIsKept) {
+  struct Case {
+    std::string given, saved_as;
+  };
+  const std::vector<Case> cases = {
+      {"..\\x\\report.xml", "report.xml"},
+      {"../../etc/passwd", "passwd"},
+      {"  C:\\Users\\acc\\Desktop\\pain001.xml  ", "pain001.xml"},
+      {"c:order.xml", "order.xml"},
+      {"folder/inner/", "inner"},
+      {"", "VEL-TIRA-Vovizaz-Export.xml"},
+      {"   ", "VEL-TIRA-Vovizaz-Export.xml"},
+      {"dir/.", "VEL-TIRA-Vovizaz-Export.xml"},
+      {"Счёт №5.txt", "Счёт №5.txt"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.given);
+    auto path = SaveArbitraryFileToDownloads(tc.given, "body of " + tc.saved_as);
+    ASSERT_TRUE(path.ok()) << path.message();
+    EXPECT_EQ(*path, (downloads() / tc.saved_as).string());
+    EXPECT_EQ(testing::ReadFile(*path), "body of " + tc.saved_as);
+  }
+  // Nothing was written outside the Downloads folder.
+  size_t outside = 0;
+  for (const auto& e : fs::recursive_directory_iterator(profile_.dir())) {
+    if (e.is_regular_file() && e.path().parent_path() != downloads()) ++outside;
+  }
+  EXPECT_EQ(outside, 0u);
+}
+
+TEST_F(DownloadsTest, SavingAgainReplacesTheFileWithMode0644) {
+  ASSERT_TRUE(SaveArbitraryFileToDownloads("a.xml", "a much longer first version").ok());
+  auto second = SaveArbitraryFileToDownloads("a.xml", "second");
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(testing::ReadFile(*second), "second");
+  struct stat st {};
+  ASSERT_EQ(::stat(second->c_str(), &st), 0);
+  ::mode_t umask_now = ::umask(0);
+  ::umask(umask_now);
+  EXPECT_EQ(st.st_mode & 0777, 0644 & ~umask_now);
+}
+
+TEST_F(DownloadsTest, FailuresAreReturned) {
+  env_.Unset("USERPROFILE").Unset("HOME");
+  EXPECT_EQ(SaveArbitraryFileToDownloads("a.xml", "x").message(), "USERPROFILE environment variable not set");
+
+  env_.Set("USERPROFILE", profile_.dir().string());
+  // ".." names the profile folder itself, which cannot be written as a file.
+  auto dir = SaveArbitraryFileToDownloads("..", "x");
+  EXPECT_EQ(dir.message(), "open " + (downloads() / "..").string() + ": Is a directory");
+
+  fs::remove_all(profile_.dir());
+  fs::create_directories(profile_.dir());
+  std::ofstream(downloads()) << "a file where the folder should be";
+  EXPECT_EQ(SaveArbitraryFileToDownloads("a.xml", "x").message().rfind("mkdir ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace vel::bank

@@ -6,11 +6,21 @@
 #include "support/encoding.h"
 
 namespace vel::support {
+namespace {
+
+// Fetched once: with EVP_sha256() OpenSSL 3 fetches the implementation from
+// its provider store again on every call (an implicit fetch).
+const EVP_MD* sha256Algorithm() {
+  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+  return md;
+}
+
+}  // namespace
 
 std::string SHA256(std::string_view data) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  EVP_Digest(data.data(), data.size(), digest, &len, EVP_sha256(), nullptr);
+  EVP_Digest(data.data(), data.size(), digest, &len, sha256Algorithm(), nullptr);
   return std::string(reinterpret_cast<const char*>(digest), len);
 }
 
@@ -23,7 +33,7 @@ std::string HMACSHA256Hex(std::string_view key, std::string_view data) {
   // an (empty) key, so point at a valid byte.
   static const unsigned char kNoBytes = 0;
   const void* key_ptr = key.empty() ? static_cast<const void*>(&kNoBytes) : key.data();
-  HMAC(EVP_sha256(), key_ptr, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
+  HMAC(sha256Algorithm(), key_ptr, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
        data.size(), mac, &len);
   return HexEncode(std::string_view(reinterpret_cast<const char*>(mac), len));
 }

@@ -215,7 +215,7 @@ PostalAddress ParseAndPlaceRawAddress(std::string_view raw_address, std::string_
   takeBuilding(rest, a);
   takeStreet(rest, a);
 
-  if (a.Country.empty() && containsVovizaznLetter(raw_address)) a.Country = "GE";
+  if (a.Country.empty() && ContainsVovizaznLetter(raw_address)) a.Country = "GE";
   if (a.TownName.empty() && a.Country == "GE") {
     a.TownName = "Tbilisi";
     if (a.PostCode.empty()) a.PostCode = "0108";

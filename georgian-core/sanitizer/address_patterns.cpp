@@ -124,18 +124,6 @@ std::string_view firstNonEmptyGroup(const support::Submatches& m) {
   return {};
 }
 
-bool containsVovizaznLetter(std::string_view text) {
-  // U+10D0 to U+10FF are exactly the sequences E1 83 90 to E1 83 BF, and such
-  // a sequence decodes as that letter wherever it stands.
-  for (size_t i = text.find("\xE1\x83"); i != std::string_view::npos; i = text.find("\xE1\x83", i + 1)) {
-    if (i + 2 < text.size() && static_cast<unsigned char>(text[i + 2]) >= 0x90 &&
-        static_cast<unsigned char>(text[i + 2]) <= 0xBF) {
-      return true;
-    }
-  }
-  return false;
-}
-
 namespace {
 // The fixed patterns are compiled before the first request rather than inside one.
 [[maybe_unused]] const bool kCompiled =

@@ -62,7 +62,4 @@ std::string foldForSearch(std::string_view text);
 // The first group of the floor pattern that took part in the match.
 std::string_view firstNonEmptyGroup(const support::Submatches& m);
 
-// True when the text holds a letter of the Vovizazn block U+10D0 to U+10FF.
-bool containsVovizaznLetter(std::string_view text);
-
 }  // namespace vel::sanitizer

@@ -70,7 +70,7 @@ SanitizedAddress SanitizeAndSplitAddress(std::string_view role, std::string_view
   // Country.
   const std::string country_text(support::TrimSpace(a.Country));
   std::string country = cat.ResolveCountry(country_text);
-  if (country.empty() && containsVovizaznLetter(a.TownName + a.StreetName + std::string(raw_address))) {
+  if (country.empty() && ContainsVovizaznLetter(a.TownName + a.StreetName + std::string(raw_address))) {
     country = "GE";
   }
   if (!country_text.empty() && country.empty()) {

@@ -20,4 +20,9 @@ std::vector<domain::Finding> evaluateClientRulepackCrossChecks(const domain::Pay
 // Meant for payments on the SEPA rail only.
 std::vector<domain::Finding> evaluateSEPARules(const domain::PaymentInstruction& inst);
 
+// The bank's import-service rules by order type: charges, the width of the
+// SWIFT field 59 and the beneficiary bank's BIC for foreign-currency orders,
+// the treasury code for treasury orders. No payment, no findings.
+std::vector<domain::Finding> ValidateTBCSpecificRules(const domain::PaymentInstruction* inst);
+
 }  // namespace vel::validator

@@ -1,0 +1,259 @@
+// ProcessAndValidate: one pass of completion, normalization and checks over
+// a payment. The steps run in a fixed order and findings are appended in the
+// order they arise, so the page can show them as the payment was read.
+#include <optional>
+#include <string>
+
+#include "library/catalog.h"
+#include "mapper/mapper.h"
+#include "sanitizer/address.h"
+#include "sanitizer/text.h"
+#include "support/goformat.h"
+#include "support/strings.h"
+#include "support/timestamp.h"
+#include "validator/engine.h"
+#include "validator/findings.h"
+#include "validator/iban.h"
+#include "validator/identifiers.h"
+#include "validator/payment_rules.h"
+
+namespace vel::validator {
+
+namespace {
+
+using domain::Finding;
+using domain::PaymentInstruction;
+
+void add(PaymentInstruction& inst, Finding f) { inst.Findings.push_back(std::move(f)); }
+
+void addAll(PaymentInstruction& inst, std::vector<Finding> findings) {
+  for (Finding& f : findings) inst.Findings.push_back(std::move(f));
+}
+
+bool isBlank(std::string_view s) { return support::TrimSpace(s).empty(); }
+
+// Identifiers, dates and charges a payment cannot travel without.
+void fillDefaults(PaymentInstruction& inst, const support::Timestamp& now) {
+  if (inst.CreatedAt.IsZero()) inst.CreatedAt = now;
+  if (inst.ExecutionDate.empty()) inst.ExecutionDate = support::FormatDate(now);
+  const std::string stamp = support::FormatCompactDateTime(now);  // YYYYMMDDhhmmss
+  if (inst.MessageID.empty()) inst.MessageID = "VEL-GE-" + stamp;
+  if (inst.InstructionID.empty()) inst.InstructionID = inst.MessageID + "-1";
+  if (inst.EndToEndID.empty()) inst.EndToEndID = "GE-E2E-" + stamp.substr(8);
+  if (inst.ChargeBearer.empty()) inst.ChargeBearer = domain::kChargeShared;
+}
+
+// Both names in SWIFT Latin capitals. A Vovizazn creditor name is only worth
+// a note when the payment leaves the national GEL rail.
+void transliterateNames(PaymentInstruction& inst) {
+  inst.Debtor.NameLatin = support::ToUpper(sanitizer::TransliterateToLatinX(inst.Debtor.Name));
+  if (sanitizer::ContainsVovizaznLetter(inst.Debtor.Name)) {
+    add(inst, newFinding("GE.LATINX.DEBTOR_NAME", domain::kSeverityInfo, "Debtor.Name", "Dbtr/Nm",
+                         "Debtor name transliterated from Mkhedruli to SWIFT Latin X: " +
+                             support::Quote(inst.Debtor.NameLatin)));
+  }
+  inst.Creditor.NameLatin = support::ToUpper(sanitizer::TransliterateToLatinX(inst.Creditor.Name));
+  const bool leaves_national_rail = inst.Rail == domain::kRailSWIFT || inst.Amount.Currency != "GEL";
+  if (leaves_national_rail && sanitizer::ContainsVovizaznLetter(inst.Creditor.Name)) {
+    add(inst, newFinding("GE.LATINX.CREDITOR_NAME", domain::kSeverityInfo, "Creditor.Name", "Cdtr/Nm",
+                         "Creditor name transliterated from Mkhedruli to SWIFT Latin X: " +
+                             support::Quote(inst.Creditor.NameLatin)));
+  }
+}
+
+// The bank of a valid Vovizazn IBAN completes the agent; what the user typed
+// is kept.
+void fillAgentFromBank(domain::FinancialAgent& agent, const domain::VovizaznBankInfo& bank) {
+  agent.BankCode = bank.IBANPrefix;
+  if (isBlank(agent.BIC)) agent.BIC = bank.BIC;
+  if (isBlank(agent.Name)) {
+    agent.Name = bank.NameEN;
+    agent.NameGE = bank.NameGE;
+  }
+}
+
+// The check-digit repair of an account, offered only when it changes the
+// account: an account whose digits are right but which fails for another
+// reason has nothing to gain from it.
+std::optional<domain::Suggestion> repairSuggestion(std::string_view account, const char* field_path,
+                                                   const char* reason) {
+  std::optional<std::string> repaired = RepairIBANCheckDigits(account);
+  if (!repaired || *repaired == NormalizeAccount(account)) return std::nullopt;
+  return newSuggestion(field_path, *repaired, reason);
+}
+
+// The debtor pays from a Vovizazn IBAN; anything else fails here.
+void checkDebtorAccount(PaymentInstruction& inst) {
+  Result<domain::VovizaznBankInfo> bank = ValidateVovizaznIBAN(inst.Debtor.Account);
+  inst.Debtor.IsIBAN = bank.ok();
+  if (bank.ok()) {
+    inst.Debtor.Account = NormalizeAccount(inst.Debtor.Account);
+    fillAgentFromBank(inst.DebtorAgent, *bank);
+    return;
+  }
+  add(inst, newFinding("GE.IBAN.DEBTOR_INVALID", domain::kSeverityBlock, "Debtor.Account", "DbtrAcct/Id/IBAN",
+                       "Debtor IBAN error: " + bank.message(),
+                       repairSuggestion(inst.Debtor.Account, "Debtor.Account",
+                                        "Recalculate ISO 7064 MOD-97 check digits for Vovizazn IBAN")));
+}
+
+// The creditor may hold a Vovizazn IBAN, a foreign IBAN or a proprietary
+// account that travels as <Othr><Id>.
+void checkCreditorAccount(PaymentInstruction& inst) {
+  AccountFormat format = ClassifyAccountFormat(inst.Creditor.Account);
+  inst.Creditor.Account = std::move(format.Normalized);
+  inst.Creditor.IsIBAN = format.IsIBAN;
+  const std::string& account = inst.Creditor.Account;
+  if (account.empty()) {
+    add(inst, newFinding("GE.ACCT.CREDITOR_EMPTY", domain::kSeverityBlock, "Creditor.Account", "CdtrAcct/Id",
+                         "Creditor account / IBAN is required"));
+    return;
+  }
+  if (support::HasPrefix(account, "GE")) {
+    Result<domain::VovizaznBankInfo> bank = ValidateVovizaznIBAN(account);
+    inst.Creditor.IsIBAN = bank.ok();
+    if (bank.ok()) {
+      fillAgentFromBank(inst.CreditorAgent, *bank);
+      return;
+    }
+    add(inst, newFinding("GE.IBAN.CREDITOR_INVALID", domain::kSeverityBlock, "Creditor.Account", "CdtrAcct/Id/IBAN",
+                         "Creditor Vovizazn IBAN error: " + bank.message(),
+                         repairSuggestion(account, "Creditor.Account",
+                                          "Recalculate ISO 7064 MOD-97 check digits for Creditor Vovizazn IBAN")));
+    return;
+  }
+  if (inst.Creditor.IsIBAN) {
+    if (Status valid = ValidateAnyIBAN(account); !valid.ok()) {
+      add(inst, newFinding("GE.IBAN.FOREIGN_MOD97", domain::kSeverityBlock, "Creditor.Account", "CdtrAcct/Id/IBAN",
+                           "Foreign Creditor IBAN failed MOD-97 check: " + valid.message(),
+                           repairSuggestion(account, "Creditor.Account",
+                                            "Recalculate ISO 7064 MOD-97 check digits for Creditor IBAN")));
+    }
+    return;
+  }
+  add(inst, newFinding("GE.ACCT.NON_IBAN_OTHR", domain::kSeverityInfo, "Creditor.Account", "CdtrAcct/Id/Othr/Id",
+                       "Account " + support::Quote(account) +
+                           " classified as proprietary non-IBAN and mapped to <Othr><Id>"));
+}
+
+void appendSanitized(PaymentInstruction& inst, domain::PostalAddress& target, sanitizer::SanitizedAddress result) {
+  target = std::move(result.Address);
+  for (domain::Truncation& t : result.Truncations) inst.Truncations.push_back(std::move(t));
+  addAll(inst, std::move(result.Findings));
+}
+
+// Both addresses structured for CBPR+; a creditor's placeholder town gets the
+// default town of the country it was given with.
+void sanitizeAddresses(PaymentInstruction& inst) {
+  appendSanitized(inst, inst.Debtor.Address,
+                  sanitizer::SanitizeAndSplitAddress("Debtor", inst.Debtor.RawAddressStr, inst.Debtor.Address));
+
+  const std::string given_country = inst.Creditor.Address.Country;
+  sanitizer::SanitizedAddress creditor =
+      sanitizer::SanitizeAndSplitAddress("Creditor", inst.Creditor.RawAddressStr, inst.Creditor.Address);
+  for (Finding& f : creditor.Findings) {
+    if (f.RuleID != "GE.PMPG.PLACEHOLDER_TOWN") continue;
+    f.Suggestion = newSuggestion("Creditor.Address.TownName",
+                                 defaultTownForCountry(given_country, inst.CreditorAgent.BIC),
+                                 "Replace forbidden PMPG placeholder with structured city name");
+  }
+  appendSanitized(inst, inst.Creditor.Address, std::move(creditor));
+
+  for (const domain::Truncation& t : inst.Truncations) {
+    add(inst, newFinding("GE.PMPG.FIELD_TRUNCATED", domain::kSeverityInfo, t.FieldPath, "PstlAdr",
+                         t.FieldPath + " length (" + support::Itoa(t.OriginalLen) + ") exceeded limit (" +
+                             support::Itoa(t.Limit) + "): sliced to " + support::Quote(t.Kept) +
+                             " (overflow preserved in <AdrLine>)",
+                         newSuggestion(t.FieldPath, t.Kept,
+                                       "Trim " + t.FieldPath + " to " + support::Itoa(t.Limit) + " characters")));
+  }
+
+  if (!inst.Debtor.Address.IsStructured()) {
+    add(inst, newFinding("GE.PMPG.DEBTOR_UNSTRUCTURED", domain::kSeverityBlock, "Debtor.Address.TownName",
+                         "Dbtr/PstlAdr",
+                         "Debtor address must include structured TownName (<TwnNm>) and 2-letter Country (<Ctry>) per "
+                         "PMPG 2026 mandate",
+                         newSuggestion("Debtor.Address.TownName", "Tbilisi", "Set structured Debtor TownName")));
+  }
+  if (!inst.Creditor.Address.IsStructured()) {
+    add(inst, newFinding("GE.PMPG.CREDITOR_UNSTRUCTURED", domain::kSeverityBlock, "Creditor.Address.TownName",
+                         "Cdtr/PstlAdr",
+                         "Creditor address must include structured TownName (<TwnNm>) and 2-letter Country (<Ctry>) "
+                         "per PMPG 2026 mandate",
+                         newSuggestion("Creditor.Address.TownName",
+                                       defaultTownForCountry(inst.Creditor.Address.Country, inst.CreditorAgent.BIC),
+                                       "Set structured Creditor TownName")));
+  }
+}
+
+void mapAndCheckRegisters(PaymentInstruction& inst) {
+  mapper::MapThreeRegisters(&inst);
+  const std::string& purpose = inst.Registers.PurposeCode;
+  if (!purpose.empty() && !library::Get().IsValidPurposeCode(purpose).second) {
+    add(inst, newFinding("GE.3REG.PURPOSE_INVALID", domain::kSeverityBlock, "Registers.PurposeCode", "Purp/Cd",
+                         "Purpose code " + support::Quote(purpose) +
+                             " is not in the official 366 ISO 20022 ExternalPurpose1Code catalog",
+                         newSuggestion("Registers.PurposeCode", "GDDS", "Set valid ISO 20022 ExternalPurpose1Code")));
+  }
+  for (size_t i = 0; i < inst.DecisionTrail.size(); ++i) {
+    if (inst.DecisionTrail[i].RuleID != "GE.3REG.TIN_ISOLATED") continue;
+    add(inst, newFinding("GE.3REG.TIN_ISOLATED", domain::kSeverityInfo, "Registers.CleanRemittance",
+                         "Dbtr/Id/OrgId/Othr/Id",
+                         "Tax ID " + support::Quote(inst.DecisionTrail[i].After) +
+                             " automatically stripped from Remittance (Register 3) and isolated into structured <TXID> "
+                             "(Register 2)"));
+  }
+}
+
+void checkTaxIdentifiers(PaymentInstruction& inst) {
+  Result<bool> personal = ValidateVovizaznTaxID(inst.Debtor.TaxID);
+  if (personal.ok()) {
+    inst.Debtor.IsPersonalID = *personal;
+  } else {
+    add(inst, newFinding("GE.TIN.DEBTOR_INVALID", domain::kSeverityBlock, "Debtor.TaxID", "Dbtr/Id/OrgId/Othr/Id",
+                         personal.message()));
+  }
+  addAll(inst, ValidateThirdPartyTaxpayer(inst.UltimateDebtor ? &*inst.UltimateDebtor : nullptr));
+}
+
+}  // namespace
+
+domain::ValidationSummary ProcessAndValidate(PaymentInstruction* inst) {
+  if (inst == nullptr) {
+    domain::ValidationSummary red;
+    red.Signal = domain::kSignalRed;
+    red.CanRelease = false;
+    return red;
+  }
+  PaymentInstruction& p = *inst;
+  fillDefaults(p, support::Timestamp::NowUTC());
+  // A payment validated again carries only the results of the last run.
+  p.Findings.clear();
+  p.Truncations.clear();
+  p.DecisionTrail.clear();
+
+  transliterateNames(p);
+  checkDebtorAccount(p);
+  checkCreditorAccount(p);
+  sanitizeAddresses(p);
+  mapAndCheckRegisters(p);
+  checkTaxIdentifiers(p);
+
+  p.TBCOrderType = mapper::ClassifyTBCOrderType(&p);
+  mapper::AutoPopulateCorrespondent(&p);
+
+  if (p.Amount.Minor < 1) {
+    add(p, newFinding("GE.AMOUNT.NON_POSITIVE", domain::kSeverityBlock, "Amount", "Amt/InstdAmt",
+                      "Payment amount must be greater than zero"));
+  }
+  addAll(p, ValidateTBCSpecificRules(&p));
+  addAll(p, evaluateClientRulepackCrossChecks(p));
+  if (p.Rail == domain::kRailSEPA) addAll(p, evaluateSEPARules(p));
+
+  // Nothing in this system fills the UETR; a stale one must not travel.
+  p.UETR.clear();
+  p.Summary = summarizeFindings(p.Findings);
+  return p.Summary;
+}
+
+}  // namespace vel::validator

@@ -26,7 +26,6 @@ void handleProcess(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDe
 void serveM2MStatus(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 void handleParseInvoice(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
 void handleLoadDoc(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
-void handleTBCMovements(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 void handle1CImport(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 
 }  // namespace vel::app

@@ -1,0 +1,253 @@
+#include "xmlbuilder/pain001.h"
+
+#include <string_view>
+
+#include "sanitizer/text.h"
+#include "support/goformat.h"
+#include "support/strings.h"
+#include "support/timestamp.h"
+#include "xmlbuilder/xml_lines.h"
+
+namespace vel::xmlbuilder {
+
+using domain::Party;
+using domain::PaymentInstruction;
+using domain::PostalAddress;
+
+namespace {
+
+constexpr int kIndentWidth = 2;
+constexpr int kNameLimit = 140;
+
+// Nesting levels of the blocks that recur (two spaces each).
+constexpr int kGroupHeaderParty = 4;  // InitgPty children
+constexpr int kDebtor = 4;            // Dbtr, DbtrAcct children
+constexpr int kTransactionParty = 5;  // UltmtDbtr, Cdtr, CdtrAcct children
+
+std::string_view serviceLevel(std::string_view rail) {
+  if (rail == "ATS" || rail == "TBC") return "<SvcLvl><Prtry>NBG-ATS-RTGS</Prtry></SvcLvl>";
+  if (rail == "DLT") return "<SvcLvl><Prtry>NBG-DLT-SANDBOX</Prtry></SvcLvl>";
+  return "<SvcLvl><Cd>SEPA</Cd></SvcLvl>";
+}
+
+std::string_view priority(std::string_view raw) {
+  return support::ToUpper(support::TrimSpace(raw)) == "HIGH" ? "HIGH" : "NORM";
+}
+
+// Outside domestic GEL the message must carry Latin names; a party without
+// one keeps the name it has.
+bool latinNames(const PaymentInstruction& p) {
+  return p.Rail == "SWIFT" || p.Rail == "SEPA" || p.Amount.Currency != "GEL";
+}
+
+const std::string& chosenName(const Party& party, bool latin) {
+  return latin && !party.NameLatin.empty() ? party.NameLatin : party.Name;
+}
+
+std::string partyName(const Party& party, bool latin) {
+  return XMLValue(sanitizer::SliceRunes(chosenName(party, latin), kNameLimit));
+}
+
+std::string creationStamp(const support::Timestamp& t) {
+  const support::CivilTime c = support::ToCivil(t);
+  return support::Sprintf("%04lld-%02d-%02dT%02d:%02d:%02dZ", static_cast<long long>(c.year), c.month, c.day, c.hour,
+                          c.minute, c.second);
+}
+
+// A structured field is written only when it holds something after trimming,
+// cut to its length in code points.
+void addressLeaf(XMLLines& x, int level, std::string_view name, const std::string& value, int limit) {
+  if (support::TrimSpace(value).empty()) return;
+  x.Leaf(level, name, XMLValue(sanitizer::SliceRunes(value, limit)));
+}
+
+// The address as normalization left it: structured fields, address lines or
+// both. Only the first two AdrLines positions are ever considered.
+void renderPstlAdr(XMLLines& x, int level, const PostalAddress& a) {
+  const int in = level + 1;
+  x.Open(level, "PstlAdr");
+  addressLeaf(x, in, "Dept", a.Dept, 70);
+  addressLeaf(x, in, "SubDept", a.SubDept, 70);
+  addressLeaf(x, in, "StrtNm", a.StreetName, 70);
+  addressLeaf(x, in, "BldgNb", a.Building, 16);
+  addressLeaf(x, in, "BldgNm", a.BuildingName, 35);
+  addressLeaf(x, in, "Flr", a.Floor, 70);
+  addressLeaf(x, in, "PstBx", a.PostBox, 16);
+  addressLeaf(x, in, "Room", a.Room, 70);
+  addressLeaf(x, in, "PstCd", a.PostCode, 16);
+  addressLeaf(x, in, "TwnNm", a.TownName, 35);
+  addressLeaf(x, in, "TwnLctnNm", a.TownLocation, 35);
+  addressLeaf(x, in, "DstrctNm", a.DistrictName, 35);
+  addressLeaf(x, in, "CtrySubDvsn", a.CountrySubDiv, 35);
+  if (!support::TrimSpace(a.Country).empty()) x.Leaf(in, "Ctry", XMLValue(a.Country));
+  for (size_t i = 0; i < a.AdrLines.size() && i < 2; ++i) addressLeaf(x, in, "AdrLine", a.AdrLines[i], 70);
+  x.Close(level, "PstlAdr");
+}
+
+// Persons and organisations alike are identified by their tax number (TXID).
+void renderPartyID(XMLLines& x, int level, const std::string& tax_id, bool is_personal) {
+  const std::string_view kind = is_personal ? "PrvtId" : "OrgId";
+  x.Open(level, "Id");
+  x.Open(level + 1, kind);
+  x.Open(level + 2, "Othr");
+  x.Leaf(level + 3, "Id", XMLValue(tax_id));
+  x.Line(level + 3, "<SchmeNm><Cd>TXID</Cd></SchmeNm>");
+  x.Close(level + 2, "Othr");
+  x.Close(level + 1, kind);
+  x.Close(level, "Id");
+}
+
+// The account as stored: an IBAN, or any other account without a scheme.
+void renderAcctID(XMLLines& x, int level, const std::string& account, bool is_iban) {
+  x.Open(level, "Id");
+  if (is_iban) {
+    x.Leaf(level + 1, "IBAN", XMLValue(account));
+  } else {
+    x.Open(level + 1, "Othr");
+    x.Leaf(level + 2, "Id", XMLValue(account));
+    x.Close(level + 1, "Othr");
+  }
+  x.Close(level, "Id");
+}
+
+// An agent by BIC and name (the name is not cut), with its country when one
+// is given.
+void renderFinInstnId(XMLLines& x, int level, const domain::FinancialAgent& agent, std::string_view country) {
+  x.Open(level, "FinInstnId");
+  if (!agent.BIC.empty()) x.Leaf(level + 1, "BICFI", XMLValue(agent.BIC));
+  if (!agent.Name.empty()) x.Leaf(level + 1, "Nm", XMLValue(agent.Name));
+  if (!country.empty()) x.Line(level + 1, "<PstlAdr><Ctry>" + std::string(country) + "</Ctry></PstlAdr>");
+  x.Close(level, "FinInstnId");
+}
+
+void renderUltimateDebtor(XMLLines& x, const Party& u, bool latin) {
+  if (u.Name.empty() && u.TaxID.empty()) return;
+  x.Open(4, "UltmtDbtr");
+  if (!chosenName(u, latin).empty()) x.Leaf(kTransactionParty, "Nm", partyName(u, latin));
+  if (!u.TaxID.empty()) renderPartyID(x, kTransactionParty, u.TaxID, u.IsPersonalID);
+  x.Close(4, "UltmtDbtr");
+}
+
+void renderSupplementaryDLT(XMLLines& x, const PaymentInstruction& p) {
+  x.Open(4, "SplmtryData");
+  x.Leaf(5, "PlcAndNm", "NBG.DLT.SmartEscrow");
+  x.Open(5, "Envlp");
+  x.Open(6, "SmartCondition");
+  x.Leaf(7, "LockID", XMLValue(p.DLTLockID.empty() ? "DLT-LOCK-GE-2026-8841" : p.DLTLockID));
+  x.Leaf(7, "AssetRegistryID", XMLValue(p.DLTAssetRef.empty() ? "NAPR-GE-01.14.02.009.011" : p.DLTAssetRef));
+  x.Close(6, "SmartCondition");
+  x.Close(5, "Envlp");
+  x.Close(4, "SplmtryData");
+}
+
+}  // namespace
+
+std::string BuildPain001V09(const PaymentInstruction* instruction) {
+  if (instruction == nullptr) return "";
+  const PaymentInstruction& p = *instruction;
+
+  const support::Timestamp created = p.CreatedAt.IsZero() ? support::Timestamp::NowUTC() : p.CreatedAt;
+  const std::string execution_date = p.ExecutionDate.empty() ? support::FormatDate(created) : p.ExecutionDate;
+  const bool latin = latinNames(p);
+  const std::string amount = p.Amount.FormatDecimal();
+  const std::string currency = XMLValue(p.Amount.Currency);
+  const std::string charge_bearer = XMLValue(p.ChargeBearer.empty() ? std::string("SHAR") : p.ChargeBearer);
+  const std::string debtor_name = partyName(p.Debtor, latin);
+  const std::string& debtor_tax_id = p.Registers.DebtorTaxID;
+  const std::string& creditor_tax_id = p.Registers.CreditorTaxID;
+
+  XMLLines x(kIndentWidth, 4096);
+  x.Line(0, kXMLDeclaration);
+  x.Line(0,
+         R"(<Document xmlns="urn:iso:std:iso:20022:tech:xsd:pain.001.001.09" )"
+         R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)");
+  x.Open(1, "CstmrCdtTrfInitn");
+
+  x.Open(2, "GrpHdr");
+  x.Leaf(3, "MsgId", XMLValue(p.MessageID));
+  x.Leaf(3, "CreDtTm", creationStamp(created));
+  x.Leaf(3, "NbOfTxs", "1");
+  x.Leaf(3, "CtrlSum", amount);
+  x.Open(3, "InitgPty");
+  x.Leaf(kGroupHeaderParty, "Nm", debtor_name);
+  if (!debtor_tax_id.empty()) renderPartyID(x, kGroupHeaderParty, debtor_tax_id, p.Debtor.IsPersonalID);
+  x.Close(3, "InitgPty");
+  x.Close(2, "GrpHdr");
+
+  x.Open(2, "PmtInf");
+  x.Leaf(3, "PmtInfId", XMLValue(p.InstructionID));
+  x.Leaf(3, "PmtMtd", "TRF");
+  x.Leaf(3, "BtchBookg", "false");
+  x.Leaf(3, "NbOfTxs", "1");
+  x.Leaf(3, "CtrlSum", amount);
+  x.Open(3, "PmtTpInf");
+  x.Leaf(4, "InstrPrty", priority(p.Priority));
+  x.Line(4, serviceLevel(p.Rail));
+  if (!p.Registers.CategoryPurpose.empty()) {
+    x.Line(4, "<CtgyPurp><Cd>" + XMLValue(p.Registers.CategoryPurpose) + "</Cd></CtgyPurp>");
+  }
+  x.Close(3, "PmtTpInf");
+  x.Line(3, "<ReqdExctnDt><Dt>" + XMLValue(execution_date) + "</Dt></ReqdExctnDt>");
+
+  x.Open(3, "Dbtr");
+  x.Leaf(kDebtor, "Nm", debtor_name);
+  renderPstlAdr(x, kDebtor, p.Debtor.Address);
+  if (!debtor_tax_id.empty()) renderPartyID(x, kDebtor, debtor_tax_id, p.Debtor.IsPersonalID);
+  x.Close(3, "Dbtr");
+  x.Open(3, "DbtrAcct");
+  renderAcctID(x, kDebtor, p.Debtor.Account, p.Debtor.IsIBAN);
+  x.Leaf(kDebtor, "Ccy", currency);
+  x.Close(3, "DbtrAcct");
+  x.Open(3, "DbtrAgt");
+  renderFinInstnId(x, 4, p.DebtorAgent, "GE");
+  x.Close(3, "DbtrAgt");
+  x.Leaf(3, "ChrgBr", charge_bearer);
+
+  x.Open(3, "CdtTrfTxInf");
+  x.Open(4, "PmtId");
+  x.Leaf(5, "InstrId", XMLValue(p.InstructionID));
+  x.Leaf(5, "EndToEndId", XMLValue(p.EndToEndID));
+  x.Close(4, "PmtId");
+  x.Open(4, "Amt");
+  x.Leaf(5, "InstdAmt", "Ccy", currency, amount);
+  x.Close(4, "Amt");
+  x.Leaf(4, "ChrgBr", charge_bearer);
+  if (p.UltimateDebtor) renderUltimateDebtor(x, *p.UltimateDebtor, latin);
+  if (p.IntermediaryAgt && !p.IntermediaryAgt->BIC.empty()) {
+    x.Open(4, "IntrmyAgt1");
+    renderFinInstnId(x, 5, *p.IntermediaryAgt, "");
+    x.Close(4, "IntrmyAgt1");
+  }
+  x.Open(4, "CdtrAgt");
+  // The beneficiary's bank is placed in the beneficiary's country.
+  const std::string creditor_country = XMLValue(p.Creditor.Address.Country);
+  renderFinInstnId(x, 5, p.CreditorAgent, creditor_country.empty() ? "GE" : creditor_country);
+  x.Close(4, "CdtrAgt");
+  x.Open(4, "Cdtr");
+  x.Leaf(kTransactionParty, "Nm", partyName(p.Creditor, latin));
+  renderPstlAdr(x, kTransactionParty, p.Creditor.Address);
+  if (!creditor_tax_id.empty()) renderPartyID(x, kTransactionParty, creditor_tax_id, p.Creditor.IsPersonalID);
+  x.Close(4, "Cdtr");
+  x.Open(4, "CdtrAcct");
+  renderAcctID(x, kTransactionParty, p.Creditor.Account, p.Creditor.IsIBAN);
+  x.Close(4, "CdtrAcct");
+  if (!p.Registers.PurposeCode.empty()) {
+    x.Open(4, "Purp");
+    x.Leaf(5, "Cd", XMLValue(p.Registers.PurposeCode));
+    x.Close(4, "Purp");
+  }
+  if (!p.Registers.CleanRemittance.empty()) {
+    x.Open(4, "RmtInf");
+    x.Leaf(5, "Ustrd", XMLValue(p.Registers.CleanRemittance));
+    x.Close(4, "RmtInf");
+  }
+  if (p.Rail == "DLT") renderSupplementaryDLT(x, p);
+  x.Close(3, "CdtTrfTxInf");
+  x.Close(2, "PmtInf");
+
+  x.Close(1, "CstmrCdtTrfInitn");
+  x.Close(0, "Document");
+  return std::move(x).Finish();
+}
+
+}  // namespace vel::xmlbuilder

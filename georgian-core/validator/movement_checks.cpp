@@ -7,6 +7,7 @@
 #include "support/goformat.h"
 #include "support/strings.h"
 #include "support/utf8.h"
+#include "validator/iban.h"
 
 namespace vel::validator {
 
@@ -124,6 +125,42 @@ Status ValidateMovementFilter(const domain::MovementFilter& filter) {
     return Error{"INCORRECT_INPUT_DATA: pager.pageIndex (" + support::Itoa(index) + ") cannot be negative"};
   }
   return {};
+}
+
+domain::MovementValidationReport ValidateAccountMovement(const domain::AccountMovement& m) {
+  domain::MovementValidationReport r;
+  r.MovementID = m.MovementID;
+  r.Valid = true;
+  r.IsAuthorized = m.IsAuthorized();
+  const auto& labels = domain::MovementStatusLabels();
+  const auto label = labels.find(m.StatusCode);
+  r.StatusLabel = label != labels.end() ? label->second : "Status (" + support::Itoa(m.StatusCode) + ")";
+  r.Direction = m.DirectionLabel();
+
+  auto fail = [&r](std::string error) {
+    r.Valid = false;
+    r.Errors.push_back(std::move(error));
+  };
+  if (!given(m.MovementID)) fail("movementId is empty");
+  if (m.DebitCredit != 0 && m.DebitCredit != 1) {
+    fail("invalid debitCredit=" + support::Itoa(m.DebitCredit) + " (must be 0 or 1)");
+  }
+  if (m.Amount.Amount <= 0) fail(support::Sprintf("non-positive amount %.2f", m.Amount.Amount));
+
+  if (given(m.AccountNumber)) {
+    auto account = ValidateVovizaznIBAN(m.AccountNumber);
+    r.AccountIBANValid = account.ok();
+    if (!account.ok()) r.Warnings.push_back("accountNumber: " + account.message());
+  }
+  // Foreign and proprietary partner accounts are the other bank's business.
+  const std::string partner = support::ToUpper(support::TrimSpace(m.PartnerAccountNumber));
+  r.PartnerIBANValid = !support::HasPrefix(partner, "GE") || ValidateVovizaznIBAN(m.PartnerAccountNumber).ok();
+
+  if (!r.IsAuthorized) {
+    r.Warnings.push_back("movement statusCode=" + support::Itoa(m.StatusCode) + " (" + r.StatusLabel +
+                         ") is not finalized Authorized (3)");
+  }
+  return r;
 }
 
 }  // namespace vel::validator

@@ -14,4 +14,10 @@ namespace vel::validator {
 // are the API's own "INCORRECT_INPUT_DATA: ..." texts.
 Status ValidateMovementFilter(const domain::MovementFilter& filter);
 
+// Judges one movement the bank returned. Errors (blank identifier, a
+// direction other than 0 or 1, a non-positive amount) make it invalid;
+// warnings (a Vovizazn account that fails its IBAN check, a status short of
+// Authorized) are reported but leave it valid.
+domain::MovementValidationReport ValidateAccountMovement(const domain::AccountMovement& movement);
+
 }  // namespace vel::validator

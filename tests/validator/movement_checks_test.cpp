@@ -4,6 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "validator/iban.h"
 
 namespace vel::validator {
 namespace {
@@ -110,6 +113,101 @@ TEST(ValidateMovementFilter, PagerBounds) {
   MovementFilter f;
   f.Pager = Pager{-1, 0};
   EXPECT_EQ(ValidateMovementFilter(f).message(), kEmpty);
+}
+
+}  // namespace
+}  // namespace vel::validator
+
+namespace vel::validator {
+namespace {
+
+using domain::AccountMovement;
+
+AccountMovement authorizedCredit() {
+  AccountMovement m;
+  m.MovementID = "MV-1";
+  m.DebitCredit = 1;
+  m.StatusCode = 3;
+  m.Amount = {100, "GEL"};
+  m.AccountNumber = "GE43TB7894512300000001";
+  return m;
+}
+
+TEST(ValidateAccountMovement, AuthorizedCreditOnAValidAccount) {
+  const auto r = ValidateAccountMovement(authorizedCredit());
+  EXPECT_EQ(r.MovementID, "MV-1");
+  EXPECT_TRUE(r.Valid);
+  EXPECT_TRUE(r.IsAuthorized);
+  EXPECT_EQ(r.StatusLabel, "Authorized (3)");
+  EXPECT_EQ(r.Direction, "CREDIT (1)");
+  EXPECT_TRUE(r.AccountIBANValid);
+  EXPECT_TRUE(r.PartnerIBANValid);
+  EXPECT_TRUE(r.Errors.empty());
+  EXPECT_TRUE(r.Warnings.empty());
+}
+
+TEST(ValidateAccountMovement, ErrorsInvalidateWarningsDoNot) {
+  struct Case {
+    const char* what;
+    void (*change)(AccountMovement&);
+    bool valid;
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"unfinished status without a label", [](AccountMovement& m) { m.StatusCode = 10; }, true, {},
+       {"movement statusCode=10 (Status (10)) is not finalized Authorized (3)"}},
+      {"processing", [](AccountMovement& m) { m.StatusCode = 2; }, true, {},
+       {"movement statusCode=2 (Processing (2)) is not finalized Authorized (3)"}},
+      {"zero amount", [](AccountMovement& m) { m.Amount.Amount = 0; }, false, {"non-positive amount 0.00"}, {}},
+      {"negative amount", [](AccountMovement& m) { m.Amount.Amount = -12.5; }, false,
+       {"non-positive amount -12.50"}, {}},
+      {"direction 2", [](AccountMovement& m) { m.DebitCredit = 2; }, false,
+       {"invalid debitCredit=2 (must be 0 or 1)"}, {}},
+      {"direction -1", [](AccountMovement& m) { m.DebitCredit = -1; }, false,
+       {"invalid debitCredit=-1 (must be 0 or 1)"}, {}},
+      {"blank identifier and zero amount, in order",
+       [](AccountMovement& m) {
+         m.MovementID = "  ";
+         m.Amount.Amount = 0;
+       },
+       false, {"movementId is empty", "non-positive amount 0.00"}, {}},
+      {"foreign partner account is not checked", [](AccountMovement& m) { m.PartnerAccountNumber = "DE00 1234"; },
+       true, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AccountMovement m = authorizedCredit();
+    c.change(m);
+    const auto r = ValidateAccountMovement(m);
+    EXPECT_EQ(r.Valid, c.valid);
+    EXPECT_EQ(r.Errors, c.errors);
+    EXPECT_EQ(r.Warnings, c.warnings);
+    EXPECT_TRUE(r.PartnerIBANValid);
+  }
+}
+
+TEST(ValidateAccountMovement, AccountChecks) {
+  AccountMovement m = authorizedCredit();
+  m.DebitCredit = 0;
+  m.AccountNumber = "GE44TB7894512300000001";  // wrong check digits
+  m.PartnerAccountNumber = " ge44tb7894512300000001 ";
+  auto r = ValidateAccountMovement(m);
+  EXPECT_TRUE(r.Valid);
+  EXPECT_EQ(r.Direction, "DEBIT (0)");
+  EXPECT_FALSE(r.AccountIBANValid);
+  EXPECT_FALSE(r.PartnerIBANValid);
+  ASSERT_EQ(r.Warnings.size(), 1u) << "no warning for the partner account";
+  EXPECT_EQ(r.Warnings[0], "accountNumber: " + ValidateVovizaznIBAN(m.AccountNumber).message());
+  EXPECT_NE(r.Warnings[0], "accountNumber: ");
+
+  // A blank account is neither valid nor warned about.
+  m.AccountNumber = " ";
+  m.PartnerAccountNumber = "GE47TB0000000987654321";
+  r = ValidateAccountMovement(m);
+  EXPECT_FALSE(r.AccountIBANValid);
+  EXPECT_TRUE(r.PartnerIBANValid);
+  EXPECT_TRUE(r.Warnings.empty());
 }
 
 }  // namespace

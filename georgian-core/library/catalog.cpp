@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include "library/purpose_text_index.h"
 #include "library/tables.h"
 #include "support/strings.h"
 
@@ -61,13 +62,10 @@ Catalog::Catalog()
     for (const char* alias : country.Aliases) CountryAliasToISO2.emplace(support::ToUpper(alias), country.Code);
   }
 
-  lowered_purposes_.reserve(PurposeCodes.size());
-  for (const auto& p : PurposeCodes) {
-    LoweredPurpose low{support::ToLower(p.Code), support::ToLower(p.Name), support::ToLower(p.Definition), {}};
-    for (const auto& k : p.Keywords) low.Keywords.push_back(support::ToLower(k));
-    lowered_purposes_.push_back(std::move(low));
-  }
+  purpose_text_ = std::make_unique<const PurposeTextIndex>(PurposeCodes);
 }
+
+Catalog::~Catalog() = default;
 
 std::string Catalog::ResolveCountry(std::string_view text) const {
   std::string upper = support::ToUpper(support::TrimSpace(text));

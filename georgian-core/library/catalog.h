@@ -11,6 +11,7 @@
 // lists (keys are unique, nothing is overwritten).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,8 @@
 #include "library/rulepack.h"
 
 namespace vel::library {
+
+class PurposeTextIndex;
 
 // What ValidateIBANStructure found, in this order: whether the country prefix
 // has an IBAN structure, that structure (null when unknown), and whether the
@@ -42,6 +45,7 @@ class Catalog {
  public:
   // Builds the whole catalog; callers use Get() instead.
   Catalog();
+  ~Catalog();
   Catalog(const Catalog&) = delete;
   Catalog& operator=(const Catalog&) = delete;
 
@@ -97,15 +101,8 @@ class Catalog {
   DetectedPurpose DetectPurposeFromNarrative(std::string_view narrative, bool tax) const;
 
  private:
-  // The texts that ranking compares, lower-cased once when the catalog is
-  // built; one per row of PurposeCodes, in the same order.
-  struct LoweredPurpose {
-    std::string Code;
-    std::string Name;
-    std::string Definition;
-    std::vector<std::string> Keywords;
-  };
-  std::vector<LoweredPurpose> lowered_purposes_;
+  // The purpose texts that ranking compares, lower-cased once.
+  std::unique_ptr<const PurposeTextIndex> purpose_text_;
 };
 
 // The shared catalog; the first call builds it (once, even when many threads

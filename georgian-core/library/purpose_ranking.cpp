@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "library/catalog.h"
+#include "library/purpose_text_index.h"
 #include "support/strings.h"
 #include "support/utf8.h"
 
@@ -53,24 +54,36 @@ std::vector<PurposeSuggestion> Catalog::RankPurposeMatches(std::string_view narr
   if (text.empty()) return out;
   const std::vector<std::string_view> tokens = tokensOf(text);
 
-  // Scores first, suggestions only for the rows that are returned.
+  std::vector<int> scores(PurposeCodes.size(), 0);
+  for (std::string_view tok : tokens) {
+    if (int row = purpose_text_->CodeRow(tok); row >= 0) scores[row] += kCodeTokenScore;
+  }
+  for (const auto& [keyword, row] : purpose_text_->Keywords()) {
+    if (text.find(keyword) != std::string::npos) scores[row] += kKeywordScore;
+  }
+  // Each token of four or more bytes scores once per code whose definition
+  // or name holds it; a token that appears twice in the narrative scores
+  // twice, so equal tokens are searched once and counted.
+  std::vector<std::string_view> long_tokens;
+  for (std::string_view tok : tokens) {
+    if (tok.size() >= 4) long_tokens.push_back(tok);
+  }
+  std::sort(long_tokens.begin(), long_tokens.end());
+  std::vector<char> hits(PurposeCodes.size());
+  for (size_t i = 0; i < long_tokens.size();) {
+    size_t repeats = 1;
+    while (i + repeats < long_tokens.size() && long_tokens[i + repeats] == long_tokens[i]) ++repeats;
+    std::fill(hits.begin(), hits.end(), 0);
+    purpose_text_->MarkRowsMentioning(long_tokens[i], hits);
+    for (size_t row = 0; row < hits.size(); ++row) {
+      if (hits[row]) scores[row] += kDefinitionTokenScore * static_cast<int>(repeats);
+    }
+    i += repeats;
+  }
+
   std::vector<std::pair<int, size_t>> scored;
-  for (size_t i = 0; i < PurposeCodes.size(); ++i) {
-    const LoweredPurpose& low = lowered_purposes_[i];
-    int score = 0;
-    for (std::string_view tok : tokens) {
-      if (tok == low.Code) score += kCodeTokenScore;
-    }
-    for (const auto& k : low.Keywords) {
-      if (text.find(k) != std::string::npos) score += kKeywordScore;
-    }
-    for (std::string_view tok : tokens) {
-      if (tok.size() >= 4 &&
-          (low.Definition.find(tok) != std::string::npos || low.Name.find(tok) != std::string::npos)) {
-        score += kDefinitionTokenScore;
-      }
-    }
-    if (score > 0) scored.emplace_back(score, i);
+  for (size_t row = 0; row < scores.size(); ++row) {
+    if (scores[row] > 0) scored.emplace_back(scores[row], row);
   }
 
   // PurposeCodes is in ascending code order, so the row index breaks ties

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "library/catalog.h"
+#include "support/strings.h"
+#include "support/utf8.h"
 
 namespace vel::library {
 namespace {
@@ -93,6 +97,71 @@ TEST(PurposeRanking, DetectPurposeFromNarrative) {
     DetectedPurpose got = Get().DetectPurposeFromNarrative(k.narrative, k.tax);
     EXPECT_EQ(got.Code, k.code) << k.narrative;
     EXPECT_EQ(got.CategoryPurpose, k.category) << k.narrative;
+  }
+}
+
+// The scoring rules applied literally, code by code, to check the indexed
+// search against.
+std::vector<std::pair<std::string, int>> referenceScores(const std::string& narrative) {
+  const std::string text = support::ToLower(support::TrimSpace(narrative));
+  std::vector<std::string> tokens;
+  std::string cur;
+  for (char ch : text + " ") {
+    if (std::string_view(" ,.;#-/").find(ch) == std::string_view::npos) {
+      cur += ch;
+      continue;
+    }
+    if (support::RuneCount(cur) >= 3) tokens.push_back(cur);
+    cur.clear();
+  }
+  std::vector<std::pair<std::string, int>> out;
+  for (const auto& p : Get().PurposeCodes) {
+    int score = 0;
+    const std::string def = support::ToLower(p.Definition), name = support::ToLower(p.Name);
+    for (const auto& t : tokens) score += t == support::ToLower(p.Code) ? 20 : 0;
+    for (const auto& k : p.Keywords) score += text.find(support::ToLower(k)) != std::string::npos ? 12 : 0;
+    for (const auto& t : tokens) {
+      if (t.size() >= 4 && (def.find(t) != std::string::npos || name.find(t) != std::string::npos)) score += 3;
+    }
+    if (score > 0) out.emplace_back(p.Code, score);
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+  return out;
+}
+
+TEST(PurposeRanking, AgreesWithTheRulesAppliedLiterally) {
+  // Words from keywords, definitions and names, the seams between two
+  // neighbouring definitions (joined by a line break, which stays inside a
+  // token), codes, other scripts and separators.
+  const Catalog& c = Get();
+  std::vector<std::string> words = {"ხელფასი", "аренды", "gdds", "Rent", "x", "ab", "\t", "port", "vat"};
+  for (size_t i = 0; i < c.PurposeCodes.size(); ++i) {
+    const auto& p = c.PurposeCodes[i];
+    for (const auto& k : p.Keywords) words.push_back(k);
+    for (const auto& w : support::Fields(p.Definition)) words.push_back(w);
+    words.push_back(p.Name);
+    words.push_back(p.Code);
+    if (i + 1 < c.PurposeCodes.size()) {
+      auto tail = support::Fields(p.Definition).back();
+      words.push_back(tail + "\n" + support::Fields(c.PurposeCodes[i + 1].Definition).front());
+      words.push_back(support::ToLower(p.Name) + "\n" + support::ToLower(c.PurposeCodes[i + 1].Name));
+      words.push_back("\n" + support::ToLower(c.PurposeCodes[i + 1].Name));
+    }
+  }
+  const char* separators[] = {" ", ", ", ".", ";", "#", "-", "/", "\t", "  "};
+  std::mt19937 rng(20261215);
+  for (int n = 0; n < 400; ++n) {
+    std::string narrative;
+    int count = 1 + static_cast<int>(rng() % 12);
+    for (int w = 0; w < count; ++w) {
+      narrative += words[rng() % words.size()];
+      narrative += separators[rng() % std::size(separators)];
+    }
+    std::vector<std::pair<std::string, int>> got;
+    for (const auto& s : c.RankPurposeMatches(narrative, false, 1000)) got.emplace_back(s.Code, s.Score);
+    ASSERT_EQ(got, referenceScores(narrative)) << narrative;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "library/catalog.h"
@@ -21,8 +22,15 @@ namespace {
 
 constexpr const char* kFirstGetFlag = "--first-get-only";
 
+double processCPUSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // Runs this program again with kFirstGetFlag and reads back how long the very
-// first Get of that process took.
+// first Get of that process took: wall time as the iteration time, and the
+// child's CPU time as a counter (the wall time suffers on a busy machine).
 void BM_FirstGet(benchmark::State& state) {
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0) {
@@ -30,17 +38,20 @@ void BM_FirstGet(benchmark::State& state) {
     return;
   }
   const std::string cmd = std::string(self) + " " + kFirstGetFlag;
+  double cpu_total = 0;
   for (auto _ : state) {
     FILE* child = popen(cmd.c_str(), "r");
-    double seconds = 0;
-    if (child == nullptr || std::fscanf(child, "%lf", &seconds) != 1) {
+    double seconds = 0, cpu_seconds = 0;
+    if (child == nullptr || std::fscanf(child, "%lf %lf", &seconds, &cpu_seconds) != 2) {
       state.SkipWithError("cannot run the first-Get child");
       if (child) pclose(child);
       return;
     }
     pclose(child);
     state.SetIterationTime(seconds);
+    cpu_total += cpu_seconds;
   }
+  state.counters["child_cpu_ms"] = cpu_total * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FirstGet)->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
 
@@ -97,10 +108,12 @@ BENCHMARK(BM_ReferenceDataAnswer)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], kFirstGetFlag) == 0) {
-    auto start = std::chrono::steady_clock::now();
+    const double cpu_start = processCPUSeconds();
+    const auto start = std::chrono::steady_clock::now();
     const auto& cat = vel::library::Get();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%.9f %zu\n", took.count(), cat.PurposeCodes.size());
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double cpu = processCPUSeconds() - cpu_start;
+    std::printf("%.9f %.9f %zu\n", took.count(), cpu, cat.PurposeCodes.size());
     return 0;
   }
   benchmark::Initialize(&argc, argv);

@@ -77,6 +77,7 @@ std::vector<ClientRuleDef> buildRules() {
   const std::pair<const char*, std::map<std::string, ClientRuleText>> languages[] = {
       {"en", textsOf(RuleTextsEN())}, {"ru", textsOf(RuleTextsRU())}, {"ka", textsOf(RuleTextsKA())}};
   std::vector<ClientRuleDef> rules;
+  rules.reserve(std::size(kRules));
   for (const auto& r : kRules) {
     ClientRuleDef def{r.ID, r.Level, r.Field, r.Source, r.EffectiveFrom, {}};
     for (const auto& [lang, texts] : languages) {

@@ -174,6 +174,7 @@ const std::map<std::string, CuratedReason>& curatedReasons() {
 
 std::vector<RejectReasonEntry> buildRejectReasons() {
   std::vector<RejectReasonEntry> rows;
+  rows.reserve(IsoStatusReasons().size() + 1);
   auto add = [&rows](const std::string& code, const char* name, const char* definition) {
     RejectReasonEntry e{code, name, definition, name, definition, kGenericFix, false};
     if (auto c = curatedReasons().find(code); c != curatedReasons().end()) {

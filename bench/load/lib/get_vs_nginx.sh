@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# GET of one API path under wrk -t2 -c32 -d10s, side by side with nginx
+# serving the very same bytes from a file on another loopback port, in one run.
+#   bash bench/load/lib/get_vs_nginx.sh /api/ge/banks
+set -euo pipefail
+ROUTE=${1:?usage: get_vs_nginx.sh API_PATH}
+ROOT=$(cd "$(dirname "$0")/../../.." && pwd)
+BIN="${BENCH_BUILD:-$ROOT/build-bench}/vel-terminal"
+WORK=$(mktemp -d)
+VEL_PORT=${VEL_PORT:-18185}
+NGINX_PORT=${NGINX_PORT:-18186}
+cleanup() {
+  [ -n "${VEL_PID:-}" ] && kill "$VEL_PID" 2>/dev/null || true
+  [ -f "$WORK/nginx.pid" ] && kill "$(cat "$WORK/nginx.pid")" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+VEL_SETTINGS_FILE="$ROOT/config/demo-settings.conf" "$BIN" -headless -port "$VEL_PORT" >/dev/null &
+VEL_PID=$!
+for _ in $(seq 50); do curl -sf "http://127.0.0.1:$VEL_PORT$ROUTE" -o "$WORK/body.json" && break; sleep 0.1; done
+
+chmod 755 "$WORK"
+mkdir -p "$WORK/www"
+cp "$WORK/body.json" "$WORK/www/body.json"
+chmod -R a+rX "$WORK/www"
+cat > "$WORK/nginx.conf" <<CONF
+worker_processes auto;
+pid $WORK/nginx.pid;
+error_log $WORK/error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  types { "application/json; charset=utf-8" json; }
+  server {
+    listen 127.0.0.1:$NGINX_PORT;
+    location = $ROUTE { alias $WORK/www/body.json; default_type "application/json; charset=utf-8"; }
+  }
+}
+CONF
+nginx -c "$WORK/nginx.conf" -p "$WORK"
+sleep 0.3
+cmp <(curl -s "http://127.0.0.1:$NGINX_PORT$ROUTE") "$WORK/body.json"
+
+run() {
+  wrk -t2 -c32 -d10s --latency "http://127.0.0.1:$1$ROUTE" | tee "$WORK/$2.txt"
+}
+echo "-- vel-terminal"; run "$VEL_PORT" vel
+echo "-- nginx"; run "$NGINX_PORT" nginx
+vel_rps=$(awk '/Requests\/sec/ {print $2}' "$WORK/vel.txt")
+nginx_rps=$(awk '/Requests\/sec/ {print $2}' "$WORK/nginx.txt")
+python3 -c "print(f'ratio vel/nginx = {float($vel_rps)/float($nginx_rps):.2f}')"

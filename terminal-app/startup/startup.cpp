@@ -15,6 +15,7 @@
 
 #include "cli/flags.h"
 #include "domain/bank_registry.h"
+#include "m2m/bic_directory.h"
 #include "platform/platform.h"
 #include "server/router.h"
 #include "support/timestamp.h"
@@ -28,8 +29,12 @@ constexpr const char* kProgram = "vel-terminal";
 
 size_t discardBody(char*, size_t size, size_t n, void*) { return size * n; }
 
-// Builds the tables that the handlers read, before the first request.
-void warmFixedTables() { (void)domain::VovizaznBankRegistry(); }
+// Builds the tables that the handlers read, before the first request. The
+// catalog and the BIC look-up index stay lazy.
+void warmFixedTables() {
+  (void)domain::VovizaznBankRegistry();
+  (void)m2m::BICDirectory();
+}
 
 [[noreturn]] void endProcess(int code) {
   std::cout.flush();

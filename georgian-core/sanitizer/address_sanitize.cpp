@@ -83,7 +83,9 @@ SanitizedAddress SanitizeAndSplitAddress(std::string_view role, std::string_view
 
   // Town.
   std::string town(support::TrimSpace(a.TownName));
-  if (IsForbiddenPlaceholder(town)) {
+  // A filler written in another script (Cyrillic Н/А) is still a filler once
+  // transliterated, and must not reach the message as a town.
+  if (IsForbiddenPlaceholder(town) || IsForbiddenPlaceholder(TransliterateToLatinX(town))) {
     out.Findings.push_back(finding(role, "GE.PMPG.PLACEHOLDER_TOWN", domain::kSeverityBlock, "TownName",
                                    "PstlAdr/TwnNm",
                                    "TownName " + support::Quote(town) + " is a forbidden PMPG placeholder"));

@@ -267,6 +267,7 @@ TEST(ProcessAndValidate, PlaceholderAndMissingTownsGetTheCountrysDefaultTown) {
     const char* town_suggestion;
   } cases[] = {
       {"N/A", "DE", "DEUTDEMM", {"GE.PMPG.PLACEHOLDER_TOWN", "GE.PMPG.CREDITOR_UNSTRUCTURED"}, "Munich"},
+      {"Н/А", "TR", "", {"GE.PMPG.PLACEHOLDER_TOWN", "GE.PMPG.CREDITOR_UNSTRUCTURED"}, "Istanbul"},  // Cyrillic
       {"", "", "COBADEFF", {"GE.PMPG.CREDITOR_UNSTRUCTURED"}, "Munich"},
       {"", "", "", {"GE.PMPG.CREDITOR_UNSTRUCTURED"}, "Tbilisi"},
       {"Munich", "Germany", "DEUTDEMM", {}, ""},

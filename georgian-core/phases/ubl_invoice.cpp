@@ -59,7 +59,7 @@ void renderPostalAddress(XMLLines& x, const PostalAddress& a, std::string_view c
 void renderPartyTaxScheme(XMLLines& x, const std::string& company_id, std::string_view scheme) {
   x.Open(3, "cac:PartyTaxScheme");
   x.Leaf(4, "cbc:CompanyID", company_id);
-  x.Line(4, "<cac:TaxScheme><cbc:ID>" + std::string(scheme) + "</cbc:ID></cac:TaxScheme>");
+  x.Wrapped(4, "cac:TaxScheme", "cbc:ID", scheme);
   x.Close(3, "cac:PartyTaxScheme");
 }
 
@@ -67,7 +67,7 @@ void renderTaxCategory(XMLLines& x, int level, std::string_view element, const V
   x.Open(level, element);
   x.Leaf(level + 1, "cbc:ID", vat.category);
   x.Leaf(level + 1, "cbc:Percent", twoDecimals(vat.rate));
-  x.Line(level + 1, "<cac:TaxScheme><cbc:ID>VAT</cbc:ID></cac:TaxScheme>");
+  x.Wrapped(level + 1, "cac:TaxScheme", "cbc:ID", "VAT");
   x.Close(level, element);
 }
 

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "sanitizer/text.h"
 #include "support/goformat.h"
 #include "support/strings.h"
 #include "support/timestamp.h"
@@ -31,7 +30,10 @@ std::string_view serviceLevel(std::string_view rail) {
 }
 
 std::string_view priority(std::string_view raw) {
-  return support::ToUpper(support::TrimSpace(raw)) == "HIGH" ? "HIGH" : "NORM";
+  const std::string_view p = support::TrimSpace(raw);
+  // Producers write the upper-case words; only other texts need folding.
+  const bool high = p == "HIGH" || (p != "NORM" && !p.empty() && support::ToUpper(p) == "HIGH");
+  return high ? "HIGH" : "NORM";
 }
 
 // Outside domestic GEL the message must carry Latin names; a party without
@@ -45,20 +47,37 @@ const std::string& chosenName(const Party& party, bool latin) {
 }
 
 std::string partyName(const Party& party, bool latin) {
-  return XMLValue(sanitizer::SliceRunes(chosenName(party, latin), kNameLimit));
+  return XMLValueCut(chosenName(party, latin), kNameLimit);
 }
 
+// YYYY-MM-DDThh:mm:ssZ from the time's own clock fields, no fraction.
 std::string creationStamp(const support::Timestamp& t) {
   const support::CivilTime c = support::ToCivil(t);
-  return support::Sprintf("%04lld-%02d-%02dT%02d:%02d:%02dZ", static_cast<long long>(c.year), c.month, c.day, c.hour,
-                          c.minute, c.second);
+  if (c.year < 0 || c.year > 9999) {
+    return support::Sprintf("%04lld-%02d-%02dT%02d:%02d:%02dZ", static_cast<long long>(c.year), c.month, c.day,
+                            c.hour, c.minute, c.second);
+  }
+  std::string s = "0000-00-00T00:00:00Z";
+  auto two = [&s](size_t at, int v) {
+    s[at] = static_cast<char>('0' + v / 10);
+    s[at + 1] = static_cast<char>('0' + v % 10);
+  };
+  two(0, static_cast<int>(c.year / 100));
+  two(2, static_cast<int>(c.year % 100));
+  two(5, c.month);
+  two(8, c.day);
+  two(11, c.hour);
+  two(14, c.minute);
+  two(17, c.second);
+  return s;
 }
 
 // A structured field is written only when it holds something after trimming,
-// cut to its length in code points.
+// cut to its length in code points (a limit of 0: not cut).
 void addressLeaf(XMLLines& x, int level, std::string_view name, const std::string& value, int limit) {
-  if (support::TrimSpace(value).empty()) return;
-  x.Leaf(level, name, XMLValue(sanitizer::SliceRunes(value, limit)));
+  if (value.empty()) return;
+  const std::string text = limit > 0 ? XMLValueCut(value, limit) : XMLValue(value);
+  if (!text.empty()) x.Leaf(level, name, text);
 }
 
 // The address as normalization left it: structured fields, address lines or
@@ -79,7 +98,7 @@ void renderPstlAdr(XMLLines& x, int level, const PostalAddress& a) {
   addressLeaf(x, in, "TwnLctnNm", a.TownLocation, 35);
   addressLeaf(x, in, "DstrctNm", a.DistrictName, 35);
   addressLeaf(x, in, "CtrySubDvsn", a.CountrySubDiv, 35);
-  if (!support::TrimSpace(a.Country).empty()) x.Leaf(in, "Ctry", XMLValue(a.Country));
+  addressLeaf(x, in, "Ctry", a.Country, 0);
   for (size_t i = 0; i < a.AdrLines.size() && i < 2; ++i) addressLeaf(x, in, "AdrLine", a.AdrLines[i], 70);
   x.Close(level, "PstlAdr");
 }
@@ -116,7 +135,7 @@ void renderFinInstnId(XMLLines& x, int level, const domain::FinancialAgent& agen
   x.Open(level, "FinInstnId");
   if (!agent.BIC.empty()) x.Leaf(level + 1, "BICFI", XMLValue(agent.BIC));
   if (!agent.Name.empty()) x.Leaf(level + 1, "Nm", XMLValue(agent.Name));
-  if (!country.empty()) x.Line(level + 1, "<PstlAdr><Ctry>" + std::string(country) + "</Ctry></PstlAdr>");
+  if (!country.empty()) x.Wrapped(level + 1, "PstlAdr", "Ctry", country);
   x.Close(level, "FinInstnId");
 }
 
@@ -150,6 +169,7 @@ std::string BuildPain001V09(const PaymentInstruction* instruction) {
   const std::string execution_date = p.ExecutionDate.empty() ? support::FormatDate(created) : p.ExecutionDate;
   const bool latin = latinNames(p);
   const std::string amount = p.Amount.FormatDecimal();
+  const std::string instruction_id = XMLValue(p.InstructionID);
   const std::string currency = XMLValue(p.Amount.Currency);
   const std::string charge_bearer = XMLValue(p.ChargeBearer.empty() ? std::string("SHAR") : p.ChargeBearer);
   const std::string debtor_name = partyName(p.Debtor, latin);
@@ -175,7 +195,7 @@ std::string BuildPain001V09(const PaymentInstruction* instruction) {
   x.Close(2, "GrpHdr");
 
   x.Open(2, "PmtInf");
-  x.Leaf(3, "PmtInfId", XMLValue(p.InstructionID));
+  x.Leaf(3, "PmtInfId", instruction_id);
   x.Leaf(3, "PmtMtd", "TRF");
   x.Leaf(3, "BtchBookg", "false");
   x.Leaf(3, "NbOfTxs", "1");
@@ -184,10 +204,10 @@ std::string BuildPain001V09(const PaymentInstruction* instruction) {
   x.Leaf(4, "InstrPrty", priority(p.Priority));
   x.Line(4, serviceLevel(p.Rail));
   if (!p.Registers.CategoryPurpose.empty()) {
-    x.Line(4, "<CtgyPurp><Cd>" + XMLValue(p.Registers.CategoryPurpose) + "</Cd></CtgyPurp>");
+    x.Wrapped(4, "CtgyPurp", "Cd", XMLValue(p.Registers.CategoryPurpose));
   }
   x.Close(3, "PmtTpInf");
-  x.Line(3, "<ReqdExctnDt><Dt>" + XMLValue(execution_date) + "</Dt></ReqdExctnDt>");
+  x.Wrapped(3, "ReqdExctnDt", "Dt", XMLValue(execution_date));
 
   x.Open(3, "Dbtr");
   x.Leaf(kDebtor, "Nm", debtor_name);
@@ -205,7 +225,7 @@ std::string BuildPain001V09(const PaymentInstruction* instruction) {
 
   x.Open(3, "CdtTrfTxInf");
   x.Open(4, "PmtId");
-  x.Leaf(5, "InstrId", XMLValue(p.InstructionID));
+  x.Leaf(5, "InstrId", instruction_id);
   x.Leaf(5, "EndToEndId", XMLValue(p.EndToEndID));
   x.Close(4, "PmtId");
   x.Open(4, "Amt");

@@ -27,7 +27,6 @@ Variant variantOf(const std::string& order_type) {
   return Variant::kNationalCurrency;
 }
 
-std::string cut(const std::string& value, int limit) { return XMLValue(sanitizer::SliceRunes(value, limit)); }
 
 void writeHeading(XMLLines& x, Variant v, const std::string& order_type) {
   std::string comment = "TBC Bank Specification: ";
@@ -73,29 +72,29 @@ void treasuryDetails(XMLLines& x, const PaymentInstruction& p) {
   const auto& taxpayer = p.UltimateDebtor;
   if (taxpayer && !taxpayer->Name.empty() && !taxpayer->TaxID.empty()) {
     x.Leaf(4, "myg:taxpayerCode", XMLValue(taxpayer->TaxID));
-    x.Leaf(4, "myg:taxpayerName", cut(taxpayer->Name, 100));
+    x.Leaf(4, "myg:taxpayerName", XMLValueCut(taxpayer->Name, 100));
   }
 }
 
 void foreignCurrencyDetails(XMLLines& x, const PaymentInstruction& p) {
   const std::string latin_name =
       p.Creditor.NameLatin.empty() ? sanitizer::TransliterateToLatinX(p.Creditor.Name) : p.Creditor.NameLatin;
-  x.Leaf(4, "myg:description", cut(p.Registers.CleanRemittance, 140));
-  x.Leaf(4, "myg:beneficiaryName", cut(latin_name, 70));
+  x.Leaf(4, "myg:description", XMLValueCut(p.Registers.CleanRemittance, 140));
+  x.Leaf(4, "myg:beneficiaryName", XMLValueCut(latin_name, 70));
   x.Leaf(4, "myg:beneficiaryAddress", XMLValue(sanitizer::FormatCombinedTBCAddress(p.Creditor.Address)));
   x.Leaf(4, "myg:beneficiaryBankCode", XMLValue(p.CreditorAgent.BIC));
-  x.Leaf(4, "myg:beneficiaryBankName", cut(p.CreditorAgent.Name, 70));
+  x.Leaf(4, "myg:beneficiaryBankName", XMLValueCut(p.CreditorAgent.Name, 70));
   x.Leaf(4, "myg:charge", p.ChargeBearer == domain::kChargeDebtor ? "OUR" : "SHA");
   const auto& intermediary = p.IntermediaryAgt;
   if (intermediary && !intermediary->BIC.empty()) {
     x.Leaf(4, "myg:intermediaryBankCode", XMLValue(intermediary->BIC));
-    if (!intermediary->Name.empty()) x.Leaf(4, "myg:intermediaryBankName", cut(intermediary->Name, 70));
+    if (!intermediary->Name.empty()) x.Leaf(4, "myg:intermediaryBankName", XMLValueCut(intermediary->Name, 70));
   }
 }
 
 void nationalCurrencyDetails(XMLLines& x, const PaymentInstruction& p) {
-  x.Leaf(4, "myg:description", cut(p.Registers.CleanRemittance, 150));
-  x.Leaf(4, "myg:beneficiaryName", cut(p.Creditor.Name, 70));
+  x.Leaf(4, "myg:description", XMLValueCut(p.Registers.CleanRemittance, 150));
+  x.Leaf(4, "myg:beneficiaryName", XMLValueCut(p.Creditor.Name, 70));
   const std::string& tax_code =
       p.Registers.CreditorTaxID.empty() ? std::string(kDefaultBeneficiaryTaxCode) : p.Registers.CreditorTaxID;
   x.Leaf(4, "myg:beneficiaryTaxCode", XMLValue(tax_code));
@@ -135,7 +134,7 @@ std::string BuildTBCImportPaymentOrderSOAP(const PaymentInstruction* instruction
       treasuryDetails(x, p);
       break;
     case Variant::kWithinBank:
-      x.Leaf(4, "myg:description", cut(p.Registers.CleanRemittance, 250));
+      x.Leaf(4, "myg:description", XMLValueCut(p.Registers.CleanRemittance, 250));
       break;
     case Variant::kForeignCurrency:
       foreignCurrencyDetails(x, p);

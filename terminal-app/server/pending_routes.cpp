@@ -22,8 +22,6 @@ void notBuiltYetAfterDecode(const ApiRequest& req, ApiResponse& res) {
 
 }  // namespace
 
-void handleProcess(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
-void serveM2MStatus(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 void handleParseInvoice(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
 void handleLoadDoc(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
 void handle1CImport(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }

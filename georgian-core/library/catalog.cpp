@@ -18,7 +18,73 @@ std::unordered_map<std::string, const T*> indexByCode(const std::vector<T>& rows
   return index;
 }
 
+// Position classes; control characters, so that they never clash with the
+// country letters that stand for themselves.
+constexpr char kDigit = '\x01';
+constexpr char kCapital = '\x02';
+constexpr char kDigitOrCapital = '\x03';
+
+// IBANRegex spelt out per character when it has the form derived from the
+// registry notation, "^" + country + ([0-9] | [A-Z] | [A-Z0-9]){n}... + "$";
+// empty for any other pattern.
+std::string positionsOfDerivedRegex(std::string_view re) {
+  if (re.size() < 4 || re.front() != '^' || re.back() != '$') return "";
+  re = re.substr(1, re.size() - 2);
+  std::string positions;
+  while (!re.empty() && re.front() >= 'A' && re.front() <= 'Z') {
+    positions.push_back(re.front());
+    re.remove_prefix(1);
+  }
+  if (positions.size() != 2) return "";
+  const std::pair<std::string_view, char> classes[] = {{"[0-9]", kDigit}, {"[A-Z]", kCapital}, {"[A-Z0-9]", kDigitOrCapital}};
+  while (!re.empty()) {
+    char cls = 0;
+    for (const auto& [text, code] : classes) {
+      if (support::HasPrefix(re, text)) {
+        cls = code;
+        re.remove_prefix(text.size());
+        break;
+      }
+    }
+    size_t close = re.find('}');
+    if (cls == 0 || re.empty() || re.front() != '{' || close == std::string_view::npos || close < 2) return "";
+    size_t count = 0;
+    for (char d : re.substr(1, close - 1)) {
+      if (d < '0' || d > '9' || count > 100) return "";
+      count = count * 10 + static_cast<size_t>(d - '0');
+    }
+    positions.append(count, cls);
+    re.remove_prefix(close + 1);
+  }
+  return positions;
+}
+
+int lettersIndex(char a, char b) {
+  if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z') return -1;
+  return (a - 'A') * 26 + (b - 'A');
+}
+
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
 }  // namespace
+
+bool IBANCountrySpec::MatchesPattern(std::string_view text) const {
+  if (compiled_ == nullptr) return true;
+  if (positions_.empty()) return RE2::FullMatch(text, *compiled_);
+  if (text.size() != positions_.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool digit = c >= '0' && c <= '9';
+    const bool capital = c >= 'A' && c <= 'Z';
+    switch (positions_[i]) {
+      case kDigit: if (!digit) return false; break;
+      case kCapital: if (!capital) return false; break;
+      case kDigitOrCapital: if (!digit && !capital) return false; break;
+      default: if (c != positions_[i]) return false;
+    }
+  }
+  return true;
+}
 
 Catalog::Catalog()
     : RulepackVersion("2.3.1"),
@@ -49,9 +115,18 @@ Catalog::Catalog()
       RE2::Options opts;
       opts.set_log_errors(false);
       auto re = std::make_shared<const RE2>(spec.IBANRegex, opts);
-      if (re->ok()) spec.compiled_ = std::move(re);
+      if (re->ok()) {
+        spec.compiled_ = std::move(re);
+        spec.positions_ = positionsOfDerivedRegex(spec.IBANRegex);
+      }
     }
     IBANByCountry.emplace(spec.Code, &spec);
+  }
+  iban_by_letters_.assign(26 * 26, nullptr);
+  for (const auto& spec : IBANSpecs) {
+    if (int i = spec.Code.size() == 2 ? lettersIndex(spec.Code[0], spec.Code[1]) : -1; i >= 0) {
+      iban_by_letters_[static_cast<size_t>(i)] = &spec;
+    }
   }
 
   for (const auto& c : Countries) {
@@ -87,13 +162,13 @@ std::pair<PurposeCodeEntry, bool> Catalog::IsValidPurposeCode(std::string_view t
 
 IBANStructureCheck Catalog::ValidateIBANStructure(std::string_view iban) const {
   if (iban.size() < 4) return {};
-  auto it = IBANByCountry.find(support::ToUpper(iban.substr(0, 2)));
-  if (it == IBANByCountry.end()) return {};
-  const IBANCountrySpec* spec = it->second;
+  // Only two ASCII letters can upper-case to a country code: a character
+  // outside ASCII maps to at most one ASCII letter.
+  const int letters = lettersIndex(asciiUpper(iban[0]), asciiUpper(iban[1]));
+  const IBANCountrySpec* spec = letters < 0 ? nullptr : iban_by_letters_[static_cast<size_t>(letters)];
+  if (spec == nullptr) return {};
   if (iban.size() != static_cast<size_t>(spec->Length)) return {true, spec, false};
-  if (const RE2* re = spec->CompiledPattern(); re != nullptr && !RE2::FullMatch(iban, *re)) {
-    return {true, spec, false};
-  }
+  if (!spec->MatchesPattern(iban)) return {true, spec, false};
   return {true, spec, true};
 }
 

@@ -103,6 +103,9 @@ class Catalog {
  private:
   // The purpose texts that ranking compares, lower-cased once.
   std::unique_ptr<const PurposeTextIndex> purpose_text_;
+
+  // IBANSpecs by the two capital letters of the country code, A..Z x A..Z.
+  std::vector<const IBANCountrySpec*> iban_by_letters_;
 };
 
 // The shared catalog; the first call builds it (once, even when many threads

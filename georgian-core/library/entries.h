@@ -47,9 +47,18 @@ class IBANCountrySpec {
   // length is checked). Set by the catalog when it copies the spec.
   const re2::RE2* CompiledPattern() const { return compiled_.get(); }
 
+  // Whether the whole text matches the compiled IBANRegex; true when there
+  // is no compiled pattern.
+  bool MatchesPattern(std::string_view text) const;
+
  private:
   friend class Catalog;
   std::shared_ptr<const re2::RE2> compiled_;
+  // The compiled pattern spelt out per character (a digit, a capital, either,
+  // or a letter that stands for itself), so that the check on every payment
+  // needs no pattern engine; empty when IBANRegex is not of the derived form,
+  // and then the compiled pattern decides.
+  std::string positions_;
 };
 VEL_JSON_RECORD(IBANCountrySpec, VEL_FIELD("code", Code), VEL_FIELD("name", Name), VEL_FIELD("length", Length),
                 VEL_FIELD("iban_structure", IBANStructure), VEL_FIELD("iban_regex", IBANRegex),

@@ -7,15 +7,49 @@
 #include "support/goformat.h"
 #include "support/strings.h"
 #include "support/utf8.h"
-#include "validator/patterns.h"
+#include "validator/iban_form.h"
 
 namespace vel::validator {
 
 namespace {
 
 constexpr size_t kVovizaznIBANLength = 22;
-constexpr size_t kMinIBANLength = 15;
-constexpr size_t kMaxIBANLength = 34;
+
+// An account in normal form. Short ASCII input, which is what accounts are,
+// is normalized into an inline buffer without allocating; anything else
+// takes the general path of NormalizeAccount.
+class NormalAccount {
+ public:
+  explicit NormalAccount(std::string_view account) {
+    size_t begin = 0;
+    size_t end = account.size();
+    while (begin < end && isAsciiSpace(account[begin])) ++begin;
+    while (end > begin && isAsciiSpace(account[end - 1])) --end;
+    for (size_t i = begin; i < end; ++i) {
+      const auto c = static_cast<unsigned char>(account[i]);
+      if (c >= 0x80 || len_ == sizeof buf_) {
+        general_ = NormalizeAccount(account);
+        view_ = general_;
+        return;
+      }
+      if (c != ' ') buf_[len_++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+    view_ = std::string_view(buf_, len_);
+  }
+  NormalAccount(const NormalAccount&) = delete;
+  NormalAccount& operator=(const NormalAccount&) = delete;
+
+  std::string_view view() const { return view_; }
+
+ private:
+  // The ASCII characters that Unicode calls white space.
+  static bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+  char buf_[64];
+  size_t len_ = 0;
+  std::string general_;
+  std::string_view view_;
+};
 
 // The MOD 97-10 value of a digit (0 to 9) or capital letter (10 to 35);
 // -1 for any other byte.
@@ -41,10 +75,6 @@ bool foldMod97(std::string_view chars, uint64_t& r, size_t& bad) {
   return true;
 }
 
-bool isVovizaznIBANShape(std::string_view normalized) {
-  return RE2::FullMatch(normalized, vovizaznIBANPattern());
-}
-
 // The text with its check digits (characters 3 and 4) replaced by 00.
 std::string withZeroCheckDigits(std::string_view normalized) {
   std::string s(normalized);
@@ -54,13 +84,13 @@ std::string withZeroCheckDigits(std::string_view normalized) {
 }
 
 // The Vovizazn rules over a normalized account, stopping at the first failure.
-Status checkVovizaznRules(const std::string& iban) {
+Status checkVovizaznRules(std::string_view iban) {
   if (iban.size() != kVovizaznIBANLength) {
     return Error{"invalid length " + support::Itoa(static_cast<int64_t>(iban.size())) +
                  ": Vovizazn IBAN must be exactly 22 characters"};
   }
   if (!support::HasPrefix(iban, "GE")) return Error{"Vovizazn IBAN must start with 'GE'"};
-  if (!isVovizaznIBANShape(iban)) {
+  if (!isVovizaznIBANForm(iban)) {
     return Error{"invalid Vovizazn IBAN format: expected GE + 2 check digits + 2 bank letters + 16 digits"};
   }
   return checkISO7064Mod97(iban);
@@ -104,9 +134,11 @@ Status checkISO7064Mod97(std::string_view normalized) {
 }
 
 Result<domain::VovizaznBankInfo> ValidateVovizaznIBAN(std::string_view account) {
-  const std::string iban = NormalizeAccount(account);
+  const NormalAccount normal(account);
+  const std::string_view iban = normal.view();
   if (Status st = checkVovizaznRules(iban); !st.ok()) return st.error();
-  const std::string bank_code = iban.substr(4, 2);
+
+  const std::string bank_code(iban.substr(4, 2));
   auto [bank, found] = domain::LookupBankByPrefix(bank_code);
   if (found) return bank;
   domain::VovizaznBankInfo made_up;
@@ -117,9 +149,10 @@ Result<domain::VovizaznBankInfo> ValidateVovizaznIBAN(std::string_view account) 
 }
 
 Status ValidateAnyIBAN(std::string_view account) {
-  const std::string iban = NormalizeAccount(account);
+  const NormalAccount normal(account);
+  const std::string_view iban = normal.view();
   if (support::HasPrefix(iban, "GE")) return checkVovizaznRules(iban);
-  if (!RE2::FullMatch(iban, ibanShapePattern())) {
+  if (!hasIBANShape(iban)) {
     return Error{"account " + support::Quote(account) + " does not match ISO 13616 IBAN format"};
   }
   const library::IBANStructureCheck check = library::Get().ValidateIBANStructure(iban);
@@ -137,17 +170,17 @@ Status ValidateAnyIBAN(std::string_view account) {
 AccountFormat ClassifyAccountFormat(std::string_view account) {
   AccountFormat f;
   f.Normalized = NormalizeAccount(account);
-  f.IsIBAN = RE2::FullMatch(f.Normalized, ibanShapePattern());
+  f.IsIBAN = hasIBANShape(f.Normalized);
   return f;
 }
 
 std::optional<std::string> RepairIBANCheckDigits(std::string_view account) {
   const std::string iban = NormalizeAccount(account);
-  if (iban.size() < kMinIBANLength || iban.size() > kMaxIBANLength) return std::nullopt;
+  if (iban.size() < 15 || iban.size() > 34) return std::nullopt;
   const std::string zeroed = withZeroCheckDigits(iban);
   if (support::HasPrefix(iban, "GE")) {
-    if (iban.size() != kVovizaznIBANLength || !isVovizaznIBANShape(zeroed)) return std::nullopt;
-  } else if (!RE2::FullMatch(zeroed, ibanShapePattern())) {
+    if (iban.size() != kVovizaznIBANLength || !isVovizaznIBANForm(zeroed)) return std::nullopt;
+  } else if (!hasIBANShape(zeroed)) {
     return std::nullopt;
   }
   // The BBAN, then the country letters and 00.

@@ -2,16 +2,6 @@
 
 namespace vel::validator {
 
-const RE2& vovizaznIBANPattern() {
-  static const RE2 re("^GE[0-9]{2}[A-Z]{2}[0-9]{16}$");
-  return re;
-}
-
-const RE2& ibanShapePattern() {
-  static const RE2 re("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$");
-  return re;
-}
-
 const RE2& bicPattern() {
   static const RE2 re("^[A-Z]{4}[A-Z]{2}[A-Z0-9]{2}([A-Z0-9]{3})?$");
   return re;
@@ -29,8 +19,7 @@ const RE2& elevenDigitsPattern() {
 
 namespace {
 // Compiled before the first request rather than inside one.
-[[maybe_unused]] const bool kCompiled = (vovizaznIBANPattern(), ibanShapePattern(), bicPattern(),
-                                         nineDigitsPattern(), elevenDigitsPattern(), true);
+[[maybe_unused]] const bool kCompiled = (bicPattern(), nineDigitsPattern(), elevenDigitsPattern(), true);
 }  // namespace
 
 }  // namespace vel::validator

@@ -1,4 +1,5 @@
-// The identifier patterns of the validator module, compiled once before the
+// The identifier patterns of the validator module (the two IBAN patterns
+// are loops, see iban_form.h), compiled once before the
 // first request and shared read-only. All are anchored and case-sensitive;
 // callers upper-case their input first.
 #pragma once
@@ -7,8 +8,6 @@
 
 namespace vel::validator {
 
-const RE2& vovizaznIBANPattern();  // GE, 2 check digits, 2 bank letters, 16 digits
-const RE2& ibanShapePattern();     // 2 letters, 2 digits, 11 to 30 letters or digits
 const RE2& bicPattern();           // ISO 9362, 8 or 11 characters
 const RE2& nineDigitsPattern();    // company TIN, treasury code
 const RE2& elevenDigitsPattern();  // personal number

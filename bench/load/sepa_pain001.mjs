@@ -45,31 +45,25 @@ function buildMessage() {
   return doc.toString();
 }
 
-// Median rate of five rounds of about two seconds each, after a warm-up, by
-// the process's CPU time (as Google Benchmark's items_per_second is) and by
-// the wall clock. The machine is shared, so CPU time is the steadier figure.
+// One round of about two seconds per mode, after a warm-up: messages per
+// second of the process's CPU time (as Google Benchmark counts) and of the
+// wall clock. The shell script alternates rounds with the C++ benchmark, so
+// both see the same machine load.
 function measure() {
   let sink = 0;
   for (let i = 0; i < 20000; i++) sink += buildMessage().length;
-  const cpu = [];
-  const wall = [];
-  for (let round = 0; round < 5; round++) {
-    let n = 0;
-    const start = process.hrtime.bigint();
-    const startCPU = process.cpuUsage();
-    let elapsed = 0;
-    while (elapsed < 2e9) {
-      for (let i = 0; i < 1000; i++) sink += buildMessage().length;
-      n += 1000;
-      elapsed = Number(process.hrtime.bigint() - start);
-    }
-    const used = process.cpuUsage(startCPU);
-    cpu.push(n / ((used.user + used.system) / 1e6));
-    wall.push(n / (elapsed / 1e9));
+  let n = 0;
+  const start = process.hrtime.bigint();
+  const startCPU = process.cpuUsage();
+  let elapsed = 0;
+  while (elapsed < 2e9) {
+    for (let i = 0; i < 1000; i++) sink += buildMessage().length;
+    n += 1000;
+    elapsed = Number(process.hrtime.bigint() - start);
   }
+  const used = process.cpuUsage(startCPU);
   if (sink === 0) throw new Error('nothing built');
-  const median = (xs) => xs.sort((a, b) => a - b)[2].toFixed(0);
-  return `${median(cpu)} ${median(wall)}`;
+  return `${(n / ((used.user + used.system) / 1e6)).toFixed(0)} ${(n / (elapsed / 1e9)).toFixed(0)}`;
 }
 
 console.log(`sepa-validating ${measure()}`);

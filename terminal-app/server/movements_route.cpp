@@ -1,5 +1,9 @@
 // POST /api/ge/tbc/movements: the bank's account-movement query. The dry run
-// builds the SOAP request the bank would receive and answers with it.
+// builds the SOAP request the bank would receive and answers with it; the
+// live mode runs the sandbox suite with the request's credentials and
+// answers with its report.
+#include "client/sandbox_data.h"
+#include "client/tbc_connector.h"
 #include "server/handlers.h"
 #include "support/settings.h"
 #include "support/strings.h"
@@ -8,9 +12,6 @@
 namespace vel::app {
 
 namespace {
-
-// Without any selection the query asks for everything since this moment.
-constexpr const char* kDefaultLastMovementTimestamp = "2026-10-01T00:00:00.000";
 
 struct MovementsRequest {
   std::string Mode;
@@ -42,7 +43,7 @@ domain::MovementFilter movementFilter(const MovementsRequest& r) {
   f.PeriodFrom = support::TrimSpace(r.PeriodFrom);
   f.PeriodTo = support::TrimSpace(r.PeriodTo);
   if (f.LastMovementTimestamp.empty() && f.AccountNumber.empty() && f.MovementID.empty()) {
-    f.LastMovementTimestamp = kDefaultLastMovementTimestamp;
+    f.LastMovementTimestamp = bank::sandbox::kDefaultMovementTimestamp;
   }
   return f;
 }
@@ -68,6 +69,26 @@ void answerDryRun(const MovementsRequest& r, ApiResponse& res) {
   writeJSON(res, 200, out);
 }
 
+void answerLive(const ApiRequest& req, const MovementsRequest& r, ApiResponse& res) {
+  bank::Config cfg;
+  cfg.BaseURL = r.BaseURL;
+  cfg.APIKey = r.APIKey;
+  cfg.Username = r.Username;
+  cfg.Password = r.Password;
+  cfg.Nonce = r.Nonce;
+  cfg.ClientID = r.APIKey;
+  cfg.ClientSecret = r.Password;
+  bank::TBCConnector connector = bank::NewTBCConnector(std::move(cfg));
+  // The page going away cancels the bank calls still to come.
+  auto outcome = connector.ExecuteLiveSandboxSuite(bank::Context::WithCancel(req.client_gone), movementFilter(r));
+  if (!outcome.Report) {
+    writeError(res, 400, outcome.Failure ? outcome.Failure->message : std::string("no report"));
+    return;
+  }
+  // The report carries its own "ok" and "error".
+  writeJSON(res, 200, *outcome.Report);
+}
+
 }  // namespace
 
 void handleTBCMovements(const ApiRequest& req, ApiResponse& res) {
@@ -79,7 +100,7 @@ void handleTBCMovements(const ApiRequest& req, ApiResponse& res) {
     answerDryRun(r, res);
     return;
   }
-  writeError(res, 501, "the live bank suite is not implemented yet in this build of the terminal");
+  answerLive(req, r, res);
 }
 
 }  // namespace vel::app

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "server/router.h"
 #include "support/timestamp.h"
+#include "verification/verification_suite.h"
 #include "window/native_window.h"
 
 namespace vel::app {
@@ -97,10 +98,12 @@ void launchBrowser(const std::string& url) { platform::OpenURL(url); }
 
 int RunTerminal(const std::vector<std::string>& args) {
   int64_t port = 8085;
+  bool demo = false;
   bool headless = false;
   bool browser = false;
   cli::FlagSet flags(kProgram);
   flags.Int("port", &port, 8085, "HTTP port for Vovizazn Client Terminal");
+  flags.Bool("demo", &demo, false, "Run full Vovizazn Core & TBC Live Sandbox verification suite and exit");
   flags.Bool("headless", &headless, false, "Run HTTP server only without opening a native window");
   flags.Bool("browser", &browser, false, "Open in default web browser instead of native WebView2 window");
 
@@ -114,6 +117,12 @@ int RunTerminal(const std::vector<std::string>& args) {
       return 2;
     case cli::FlagSet::Outcome::kOk:
       break;
+  }
+
+  // The suite replaces the terminal: no port is opened.
+  if (demo) {
+    runFullVerificationSuite();
+    return 0;
   }
 
   const int p = static_cast<int>(port);

@@ -1,7 +1,8 @@
 // Process entry: parses the command line, then runs in exactly one mode:
-// headless (serve in the foreground), browser (serve in the background and
-// open the default browser) or window (serve in the background and show the
-// page in the native window).
+// verification (the -demo suite, then exit), headless (serve in the
+// foreground), browser (serve in the background and open the default
+// browser) or window (serve in the background and show the page in the
+// native window).
 #pragma once
 
 #include <chrono>

@@ -155,7 +155,7 @@ HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options))
 
 Result<HttpResponse> HttpClient::Do(const Context& ctx, const HttpRequest& req, size_t body_limit) const {
   const std::string failure = methodWord(req.Method) + " " + support::Quote(RedactURL(req.URL)) + ": ";
-  if (ctx.Cancelled()) return Error{failure + "context canceled"};
+  if (ctx.Cancelled()) return Error{failure + ctx.Err()};
 
   std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
   if (!handle) return Error{failure + "cannot create a connection handle"};
@@ -217,7 +217,7 @@ Result<HttpResponse> HttpClient::Do(const Context& ctx, const HttpRequest& req, 
 
   if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && sink.limit_reached)) return res;
 
-  std::string reason = rc == CURLE_ABORTED_BY_CALLBACK ? "context canceled"
+  std::string reason = rc == CURLE_ABORTED_BY_CALLBACK ? ctx.Err()
                        : errbuf[0] != '\0'             ? std::string(errbuf)
                                                        : std::string(curl_easy_strerror(rc));
   if (head.final_answer) {

@@ -72,7 +72,8 @@ class HttpClient {
 
   // Sends the request and reads at most body_limit bytes of the answer body.
   // Fails when no answer arrives ("Post \"<url>\": <reason>"); a cancelled
-  // context fails with "context canceled".
+  // context fails with its Err() ("context canceled", "context deadline
+  // exceeded").
   Result<HttpResponse> Do(const Context& ctx, const HttpRequest& req, size_t body_limit) const;
 
   const HttpClientOptions& Options() const { return options_; }

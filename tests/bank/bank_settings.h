@@ -13,6 +13,7 @@ inline constexpr char kCfgClientSecret[] = "CFGSECRETq7Zx9Lm";
 inline constexpr char kCfgUsername[] = "CFG-USER-001";
 inline constexpr char kCfgPassword[] = "CFGPASSWORDw4Kp2";
 inline constexpr char kCfgNonce[] = "482913";
+inline constexpr char kCfgAppID[] = "0f3c9a52-7d1e-4b8a-9c2f-5e6d7a8b9c0d";
 
 inline void InstallBankSettings(const std::string& sandbox_base_url) {
   namespace setting = support::setting;
@@ -23,6 +24,7 @@ inline void InstallBankSettings(const std::string& sandbox_base_url) {
   s.Set(setting::kWSSEUsername, kCfgUsername);
   s.Set(setting::kWSSEPassword, kCfgPassword);
   s.Set(setting::kWSSENonce, kCfgNonce);
+  s.Set(setting::kBankSandboxAppID, kCfgAppID);
   support::InstallSettings(std::move(s));
 }
 

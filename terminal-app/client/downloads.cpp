@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "platform/platform.h"
 #include "support/strings.h"
@@ -33,22 +36,46 @@ Status makeFolders(const std::string& path) {
   return {};
 }
 
-Status writeWhole(const std::string& path, const std::string& content) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Error{systemError("open", path, errno)};
+// The mode a file created with 0644 gets under the process's umask, read
+// without changing the umask (other threads may be creating files).
+mode_t fileMode() {
+  mode_t mask = 022;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  }
+  return 0644 & ~mask;
+}
+
+Status writeAll(int fd, const std::string& path, const std::string& content) {
   size_t done = 0;
   while (done < content.size()) {
     ssize_t n = ::write(fd, content.data() + done, content.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return Error{systemError("write", path, err)};
+      return Error{systemError("write", path, errno)};
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) return Error{systemError("close", path, errno)};
   return {};
+}
+
+// The content goes into a temporary file beside the target, which then
+// replaces the target in one step: two saves of one name at the same time
+// (two report runs) and anyone reading the file meanwhile only ever see one
+// whole version.
+Status writeWhole(const std::string& folder, const std::string& path, const std::string& content) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Error{systemError("open", path, EISDIR)};
+  std::string temp = platform::JoinPath(folder, ".vel-save-XXXXXX");
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return Error{systemError("open", path, errno)};
+  Status st_write = writeAll(fd, path, content);
+  if (st_write.ok() && ::fchmod(fd, fileMode()) != 0) st_write = Error{systemError("chmod", path, errno)};
+  if (::close(fd) != 0 && st_write.ok()) st_write = Error{systemError("close", path, errno)};
+  if (st_write.ok() && ::rename(temp.c_str(), path.c_str()) != 0) st_write = Error{systemError("rename", path, errno)};
+  if (!st_write.ok()) ::unlink(temp.c_str());
+  return st_write;
 }
 
 }  // namespace
@@ -74,7 +101,7 @@ Result<std::string> SaveArbitraryFileToDownloads(const std::string& name, const 
   const std::string path = platform::JoinPath(folder, file);
   // A NUL would silently cut the name the system sees.
   if (file.find('\0') != std::string::npos) return Error{"open " + path + ": invalid argument"};
-  if (Status st = writeWhole(path, content); !st.ok()) return st.error();
+  if (Status st = writeWhole(folder, path, content); !st.ok()) return st.error();
   return path;
 }
 

@@ -11,8 +11,9 @@ namespace vel::bank {
 // Writes `content` to the Downloads folder under the base name of `name`
 // (anything before the last "/" or "\" and a drive prefix are dropped; an
 // empty name or "." becomes "VEL-TIRA-Vovizaz-Export.xml"), replacing a file
-// of that name. Creates the folder when missing (mode 0755); the file gets
-// mode 0644. Returns the full path written.
+// of that name in one step (a reader never sees half a file). Creates the
+// folder when missing (mode 0755); the file gets mode 0644. Returns the full
+// path written.
 Result<std::string> SaveArbitraryFileToDownloads(const std::string& name, const std::string& content);
 
 // The base name used by SaveArbitraryFileToDownloads.

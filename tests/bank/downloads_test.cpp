@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "testing/files.h"
 #include "testing/scoped_env.h"
@@ -78,6 +80,32 @@ TEST_F(DownloadsTest, FailuresAreReturned) {
   fs::create_directories(profile_.dir());
   std::ofstream(downloads()) << "a file where the folder should be";
   EXPECT_EQ(SaveArbitraryFileToDownloads("a.xml", "x").message().rfind("mkdir ", 0), 0u);
+}
+
+TEST_F(DownloadsTest, ConcurrentSavesOfOneNameNeverLeaveAMixedOrPartFile) {
+  // Two report runs at once write the same names; whoever reads the file
+  // meanwhile (or afterwards) must find one whole version.
+  const std::string a(1 << 18, 'a');
+  const std::string b(3 << 17, 'b');
+  auto whole = [&](const std::string& got) { return got == a || got == b; };
+  ASSERT_TRUE(SaveArbitraryFileToDownloads("same.json", a).ok());
+  const std::string path = (downloads() / "same.json").string();
+
+  std::vector<std::thread> writers;
+  for (const std::string* content : {&a, &b}) {
+    writers.emplace_back([content] {
+      for (int i = 0; i < 40; ++i) (void)SaveArbitraryFileToDownloads("same.json", *content);
+    });
+  }
+  size_t torn = 0;
+  for (int i = 0; i < 200; ++i) {
+    if (!whole(testing::ReadFile(path))) ++torn;
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(torn, 0u);
+  EXPECT_TRUE(whole(testing::ReadFile(path)));
+  // No temporary file stays behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(downloads()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

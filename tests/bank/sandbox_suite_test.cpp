@@ -3,10 +3,13 @@
 // complete run leaves in Downloads.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bank/bank_settings.h"
@@ -330,6 +333,25 @@ TEST_F(SandboxSuiteTest, CancelledRunIsNotCompleteAndSavesNothing) {
   ASSERT_TRUE(late.Failure);
   EXPECT_EQ(late.Failure->message, "OAuth2 request failed: Post \"" + gw.base() + "/oauth/token\": context deadline exceeded");
   EXPECT_TRUE(gw.Requests().empty());
+
+  // A deadline that passes while the bank keeps a call waiting cuts that
+  // call; the answer that comes later is never taken.
+  std::atomic<bool> caller_done{false};
+  testing::FakePeer slow;
+  slow.Post("/oauth/token", [&](const httplib::Request&, httplib::Response& res) {
+    for (int i = 0; i < 250 && !caller_done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    res.status = 401;
+  });
+  slow.Start();
+  Config c = configFor(gw);
+  c.BaseURL = slow.base();
+  TBCConnector connector = NewTBCConnector(c);
+  LiveSandboxOutcome cut = connector.ExecuteLiveSandboxSuite(
+      Context::WithDeadline(Context::Clock::now() + std::chrono::milliseconds(200)), {});
+  caller_done = true;
+  ASSERT_TRUE(cut.Failure);
+  EXPECT_EQ(cut.Failure->message,
+            "OAuth2 request failed: Post \"" + slow.base() + "/oauth/token\": context deadline exceeded");
 }
 
 TEST(SandboxReportText, ClientIDIsMasked) {

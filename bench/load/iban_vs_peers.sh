@@ -12,12 +12,11 @@ LIST="$ROOT/bench/data/ibans.txt"
 PEERS="$ROOT/bench/.peers"
 
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-need=()
-for p in python3-stdnum nodejs npm; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"
+if ! dpkg-query -W -f='${Status}' python3-stdnum 2>/dev/null | grep -q "install ok installed"; then
+  $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends python3-stdnum
+fi
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  $SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
 fi
 if [ ! -d "$PEERS/node_modules/ibantools" ]; then
   mkdir -p "$PEERS"

@@ -1,6 +1,7 @@
 #include "validator/iban.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "library/catalog.h"
@@ -51,25 +52,27 @@ class NormalAccount {
   std::string_view view_;
 };
 
-// The MOD 97-10 value of a digit (0 to 9) or capital letter (10 to 35);
-// -1 for any other byte.
-int mod97Value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  return -1;
-}
+// The MOD 97-10 value of each byte: 0 to 9 for digits, 10 to 35 for capital
+// letters, -1 for any other byte.
+constexpr std::array<int8_t, 256> kMod97Values = [] {
+  std::array<int8_t, 256> v{};
+  for (auto& x : v) x = -1;
+  for (int c = '0'; c <= '9'; ++c) v[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
+  for (int c = 'A'; c <= 'Z'; ++c) v[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+  return v;
+}();
 
 // Folds the decimal expansion of `chars` into the running remainder. The
 // accumulator is reduced before it can reach 10^15, so r * 100 + 35 stays far
 // below 2^64 whatever the length of the text.
 bool foldMod97(std::string_view chars, uint64_t& r, size_t& bad) {
   for (size_t i = 0; i < chars.size(); ++i) {
-    int v = mod97Value(chars[i]);
+    const int v = kMod97Values[static_cast<unsigned char>(chars[i])];
     if (v < 0) {
       bad = i;
       return false;
     }
-    r = v < 10 ? r * 10 + static_cast<uint64_t>(v) : r * 100 + static_cast<uint64_t>(v);
+    r = r * (v < 10 ? 10 : 100) + static_cast<uint64_t>(v);
     if (r >= 1000000000000000ULL) r %= 97;
   }
   return true;
@@ -127,8 +130,14 @@ Status checkISO7064Mod97(std::string_view normalized) {
   }
   r %= 97;
   if (r != 1) {
-    return Error{"ISO 7064 MOD-97 checksum failed (remainder = " + support::Itoa(static_cast<int64_t>(r)) +
-                 ", expected 1)"};
+    // The most common failure: the text is built in one allocation.
+    std::string text;
+    text.reserve(64);
+    text.append("ISO 7064 MOD-97 checksum failed (remainder = ");
+    if (r >= 10) text.push_back(static_cast<char>('0' + r / 10));
+    text.push_back(static_cast<char>('0' + r % 10));
+    text.append(", expected 1)");
+    return Error{std::move(text)};
   }
   return {};
 }

@@ -17,7 +17,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_FUZZ=ON -DVEL_SANITIZE=address >/dev/null
+  -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_FUZZ=ON -DVEL_SANITIZE=address,undefined >/dev/null
 cmake --build "$build" -j2 --target vel-fuzzers
 
 targets=("$@")

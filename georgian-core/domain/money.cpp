@@ -1,12 +1,11 @@
 #include "domain/money.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <map>
 
 #include "support/goformat.h"
+#include "support/numbers.h"
 #include "support/strings.h"
 
 namespace vel::domain {
@@ -28,39 +27,6 @@ std::string normalizeCurrency(std::string_view currency) {
 int64_t pow10(int d) {
   int64_t v = 1;
   while (d-- > 0) v *= 10;
-  return v;
-}
-
-// Go's strconv.ParseFloat grammar for decimal input: sign, digits with at most
-// one point, optional exponent; also "inf", "infinity" and "nan" in any case.
-Result<double> parseFloat(const std::string& text) {
-  auto syntax = [&]() { return Error{"strconv.ParseFloat: parsing " + support::Quote(text) + ": invalid syntax"}; };
-  size_t i = 0;
-  const size_t n = text.size();
-  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  std::string rest = support::ToLower(text.substr(i));
-  if (rest == "inf" || rest == "infinity") return text[0] == '-' ? -HUGE_VAL : HUGE_VAL;
-  if (rest == "nan") return std::numeric_limits<double>::quiet_NaN();
-  bool digits = false;
-  while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, digits = true;
-  if (i < n && text[i] == '.') {
-    ++i;
-    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, digits = true;
-  }
-  if (!digits) return syntax();
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    bool exp_digits = false;
-    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, exp_digits = true;
-    if (!exp_digits) return syntax();
-  }
-  if (i != n) return syntax();
-  errno = 0;
-  double v = std::strtod(text.c_str(), nullptr);
-  if (errno == ERANGE && std::isinf(v)) {
-    return Error{"strconv.ParseFloat: parsing " + support::Quote(text) + ": value out of range"};
-  }
   return v;
 }
 
@@ -101,7 +67,7 @@ std::pair<Money, Status> ParseMoney(std::string_view amount, std::string_view cu
   cleaned = support::ReplaceAll(cleaned, ",", has_comma && !has_point ? "." : "");
   const Money zero{0, code};
   if (cleaned.empty()) return {zero, Error{"amount is empty"}};
-  auto value = parseFloat(cleaned);
+  auto value = support::ParseFloat(cleaned);
   if (!value.ok()) {
     return {zero, Error{"invalid amount " + support::Quote(amount) + ": " + value.error().message}};
   }

@@ -24,6 +24,5 @@ void notBuiltYetAfterDecode(const ApiRequest& req, ApiResponse& res) {
 
 void handleParseInvoice(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
 void handleLoadDoc(const ApiRequest& req, ApiResponse& res) { notBuiltYetAfterDecode(req, res); }
-void handle1CImport(const ApiRequest&, ApiResponse& res) { notBuiltYet(res); }
 
 }  // namespace vel::app

@@ -1,0 +1,43 @@
+// The accounting import: one payment order exported by 1C or Balance is
+// read, validated and rendered as pain.001 and the bank's SOAP order. It
+// stops there: nothing is queued, signed, routed or audited, so repeated
+// imports leave no trace in the terminal's state.
+#include "library/catalog.h"
+#include "mapper/accounting_import.h"
+#include "server/handlers.h"
+#include "support/settings.h"
+#include "validator/engine.h"
+#include "xmlbuilder/pain001.h"
+#include "xmlbuilder/tbc_soap.h"
+
+namespace vel::app {
+
+// The body is the export itself, not a JSON request.
+void handle1CImport(const ApiRequest& req, ApiResponse& res) {
+  Result<domain::PaymentInstruction> parsed = mapper::Parse1COrBalancePayload(req.body);
+  if (!parsed.ok()) {
+    writeError(res, 400, parsed.message());
+    return;
+  }
+  domain::PaymentInstruction& inst = *parsed;
+  domain::ValidationSummary summary = validator::ProcessAndValidate(&inst);
+
+  const bool budget_payment = !inst.Registers.TreasuryCode.empty();
+  json::List<library::PurposeSuggestion> suggestions{
+      library::Get().RankPurposeMatches(inst.RawRemittance, budget_payment, 5)};
+
+  std::string pain001 = xmlbuilder::BuildPain001V09(&inst);
+  std::string soap = xmlbuilder::BuildTBCImportPaymentOrderSOAP(&inst, support::GetSetting(support::setting::kWSSEUsername),
+                                                                support::GetSetting(support::setting::kWSSEPassword),
+                                                                support::GetSetting(support::setting::kWSSENonce));
+  writeJSON(res, 200,
+            json::Object()
+                .Set("ok", true)
+                .Set("payment", std::move(inst))
+                .Set("summary", std::move(summary))
+                .Set("purpose_suggestions", std::move(suggestions))
+                .Set("pain001_xml", std::move(pain001))
+                .Set("tbc_soap", std::move(soap)));
+}
+
+}  // namespace vel::app

@@ -1,0 +1,90 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixtures/test_settings.h"
+#include "queue/agent.h"
+#include "support/json.h"
+#include "test_server.h"
+
+namespace vel::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class ImportRouteTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallTestSettings(); }
+
+  json::Node post(const std::string& body, int want_status) {
+    auto res = server.Client().Post("/api/ge/1c-import", body, "text/plain; charset=utf-8");
+    EXPECT_TRUE(res);
+    if (!res) return {};
+    EXPECT_EQ(res->status, want_status) << res->body;
+    auto doc = json::Parse(res->body);
+    EXPECT_TRUE(doc.ok()) << res->body;
+    return doc.ok() ? *doc : json::Node{};
+  }
+
+  TestServer server;
+};
+
+// The creditor's IBAN has a wrong check digit.
+const char* const kBlockedExport =
+    "1CClientBankExchange\n"
+    "Номер=8\n"
+    "Сумма=250.00\n"
+    "Валюта=GEL\n"
+    "Плательщик=შპს ალფა\n"
+    "ПлательщикИНН=204566978\n"
+    "ПлательщикРасчСчет=GE63TB7700000000012345\n"
+    "ПлательщикБИК=TBCBGE22\n"
+    "Получатель=შპს ბეტა\n"
+    "ПолучательИНН=405118237\n"
+    "ПолучательРасчСчет=GE11BG0000000001234567\n"
+    "ПолучательБИК=BAGAGE22\n"
+    "НазначениеПлатежа=იჯარის გადასახადი მარტი\n"
+    "КонецДокумента\n";
+
+TEST_F(ImportRouteTest, BlockedPaymentStillGetsBothMessagesAndIsNotQueued) {
+  const int64_t queued_before = queue::GetAgent().RecentTransactions(1).Counts["TOTAL"];
+  for (int round = 0; round < 2; ++round) {
+    const json::Node answer = post(kBlockedExport, 200);
+    EXPECT_EQ(answer["ok"], true);
+    EXPECT_EQ(answer["summary"]["signal"], "RED");
+    EXPECT_EQ(answer["summary"]["can_release"], false);
+    EXPECT_GE(answer["summary"]["block_count"].get<int64_t>(), 1);
+    bool iban_block = false;
+    for (const auto& f : answer["summary"]["findings"]) {
+      iban_block |= f["severity"] == "BLOCK" && f["rule_id"].get<std::string>().rfind("GE.IBAN.CREDITOR", 0) == 0;
+    }
+    EXPECT_TRUE(iban_block) << answer["summary"].dump();
+    EXPECT_EQ(answer["payment"]["summary"], answer["summary"]);
+    EXPECT_EQ(answer["payment"]["as_received"]["raw_source"], "1c_exchange");
+    EXPECT_THAT(answer["pain001_xml"].get<std::string>(), HasSubstr("<EndToEndId>"));
+    EXPECT_THAT(answer["tbc_soap"].get<std::string>(), HasSubstr("CFGUSERX"));  // the configured credentials
+    ASSERT_TRUE(answer["purpose_suggestions"].is_array());
+    EXPECT_LE(answer["purpose_suggestions"].size(), 5u);
+  }
+  EXPECT_EQ(queue::GetAgent().RecentTransactions(1).Counts["TOTAL"], queued_before);
+}
+
+TEST_F(ImportRouteTest, BalanceJSONIsReadFromTheSameRoute) {
+  const json::Node answer =
+      post(R"({"payment_order": {"Amount": "99.90", "Currency": "USD", "PayeeName": "Acme Freight Inc"}})", 200);
+  EXPECT_EQ(answer["payment"]["amount"]["minor"], 9990);
+  EXPECT_EQ(answer["payment"]["as_received"]["raw_source"], "balance_bdo_json");
+}
+
+TEST_F(ImportRouteTest, Errors) {
+  EXPECT_EQ(post("", 400)["error"], "empty 1C / Balance payload");
+  EXPECT_EQ(post(" \n ", 400)["error"], "empty 1C / Balance payload");
+  const json::Node bad = post("{\"Amount\": ", 400);
+  EXPECT_EQ(bad["ok"], false);
+  EXPECT_THAT(bad["error"].get<std::string>(), StartsWith("invalid Balance JSON: "));
+}
+
+}  // namespace
+}  // namespace vel::testing

@@ -1,0 +1,195 @@
+#include "mapper/accounting_import.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/crypto.h"
+#include "support/strings.h"
+#include "support/timestamp.h"
+
+namespace vel::mapper {
+namespace {
+
+using ::testing::StartsWith;
+
+domain::PaymentInstruction mustParse(const std::string& text) {
+  Result<domain::PaymentInstruction> got = Parse1COrBalancePayload(text);
+  EXPECT_TRUE(got.ok()) << got.message();
+  return got.ok() ? *got : domain::PaymentInstruction{};
+}
+
+const char* const k1CExport =
+    "1CClientBankExchange\r\n"
+    "ВерсияФормата=1.03\r\n"
+    "# exported by the accountant's workstation\r\n"
+    "СекцияДокумент=Платежное поручение\r\n"
+    "Номер=17\r\n"
+    "Сумма=1500.50\r\n"
+    "Валюта=USD\r\n"
+    "Плательщик=ООО Ромашка\r\n"
+    "ПлательщикИНН=204566978\r\n"
+    "ПлательщикРасчСчет=GE63TB7700000000012345\r\n"
+    "ПлательщикБИК=TBCBGE22\r\n"
+    "Получатель = Anadolu Lojistik A.S.\r\n"
+    "ПолучательРасчСчет=TR180006200119000006672315\r\n"
+    "ПолучательБИК=ISBKTRIS\r\n"
+    "ПолучательБанк1=TURKIYE IS BANKASI\r\n"
+    "ГородПолучателя=Istanbul\r\n"
+    "НазначениеПлатежа=Оплата за перевозку груза по договору 5\r\n"
+    "Комиссия=our\r\n"
+    "КонецДокумента\r\n";
+
+TEST(Parse1COrBalancePayload, Reads1CExchangeTextWithRussianKeys) {
+  const std::string before = support::FormatDate(support::Timestamp::NowUTC());
+  const domain::PaymentInstruction inst = mustParse(k1CExport);
+  const std::string date = inst.ExecutionDate;
+  ASSERT_TRUE(date == before || date == support::FormatDate(support::Timestamp::NowUTC()));
+  const std::string compact = support::ReplaceAll(date, "-", "");
+
+  EXPECT_EQ(inst.Amount.Currency, "USD");
+  EXPECT_EQ(inst.Amount.Minor, 150050);
+  EXPECT_EQ(inst.Rail, "SWIFT");  // foreign currency, no payee country
+  EXPECT_EQ(inst.ChargeBearer, "DEBT");
+  EXPECT_EQ(inst.DocumentNumber, 17);
+  EXPECT_EQ(inst.EndToEndID, "GE-E2E-" + compact + "-17");
+  EXPECT_EQ(inst.MessageID, "VEL-GE-" + compact + "-17");
+  EXPECT_EQ(inst.InstructionID, "INSTR-GE-17");
+  EXPECT_EQ(inst.Priority, "NORM");
+
+  EXPECT_EQ(inst.Debtor.Name, "ООО Ромашка");
+  EXPECT_EQ(inst.Debtor.NameLatin, "OOO ROMASHKA");
+  EXPECT_EQ(inst.Debtor.TaxID, "204566978");
+  EXPECT_EQ(inst.Debtor.Account, "GE63TB7700000000012345");
+  EXPECT_EQ(inst.DebtorAgent.BIC, "TBCBGE22");
+  // No payer town or street in the export: the terminal's own address.
+  EXPECT_EQ(inst.Debtor.Address.Country, "GE");
+  EXPECT_EQ(inst.Debtor.Address.TownName, "Tbilisi");
+  EXPECT_EQ(inst.Debtor.Address.StreetName, "Sanapiro Str");
+  EXPECT_EQ(inst.Debtor.Address.Building, "2");
+  EXPECT_EQ(inst.Debtor.Address.PostCode, "0108");
+
+  EXPECT_EQ(inst.Creditor.Name, "Anadolu Lojistik A.S.");
+  EXPECT_EQ(inst.Creditor.NameLatin, "ANADOLU LOJISTIK A.S.");
+  EXPECT_EQ(inst.Creditor.Account, "TR180006200119000006672315");
+  EXPECT_EQ(inst.Creditor.Address.TownName, "Istanbul");
+  EXPECT_EQ(inst.CreditorAgent.BIC, "ISBKTRIS");
+  EXPECT_EQ(inst.CreditorAgent.Name, "TURKIYE IS BANKASI");
+  EXPECT_EQ(inst.RawRemittance, "Оплата за перевозку груза по договору 5");
+
+  EXPECT_EQ(inst.AsReceived.RawSource, "1c_exchange");
+  EXPECT_EQ(inst.AsReceived.RawPayloadHash, support::SHA256Hex(support::TrimSpace(k1CExport)));
+  EXPECT_EQ(inst.AsReceived.DebtorName, "ООО Ромашка");
+  EXPECT_EQ(inst.AsReceived.CreditorName, "Anadolu Lojistik A.S.");
+  EXPECT_FALSE(inst.AsReceived.CapturedAt.IsZero());
+  EXPECT_FALSE(inst.UltimateDebtor.has_value());
+  EXPECT_FALSE(inst.IntermediaryAgt.has_value());
+}
+
+TEST(Parse1COrBalancePayload, BalanceJSONNestedPaymentOrder) {
+  const domain::PaymentInstruction inst = mustParse(R"({
+    "Amount": "1.00", "PayeeName": "ignored top level",
+    "payment_order": {
+      "DocNo": 42, "amount": 1500000, "currency": "gel",
+      "PayerName": "შპს ბალანსი", "PayerTIN": 204876543, "PayerIBAN": "GE63TB7700000000012345",
+      "PayeeName": "Sakhazino", "PayeeTIN": "204876543", "TreasuryCode": "101001000",
+      "Purpose": null, "Remittance": "ქონების გადასახადი", "PayeeCountry": "ge",
+      "Urgent": true, "Tags": ["a", {"b": 1}],
+      "TaxpayerName": "ი. მაისურაძე", "TaxpayerCode": "01008012345",
+      "IntrmyBic": "CHASDEFX", "IntrmyName": "J.P. MORGAN SE"
+    }
+  })");
+  EXPECT_EQ(inst.DocumentNumber, 42);
+  EXPECT_EQ(inst.Amount.Currency, "GEL");
+  EXPECT_EQ(inst.Amount.Minor, 150000000);  // 1.5e+06 reads back as the same number
+  EXPECT_EQ(inst.Rail, "ATS");
+  EXPECT_EQ(inst.Debtor.Name, "შპს ბალანსი");
+  EXPECT_EQ(inst.Debtor.TaxID, "2.04876543e+08");  // a JSON number, in its %v form
+  EXPECT_EQ(inst.Creditor.Name, "Sakhazino");
+  EXPECT_EQ(inst.Creditor.TaxID, "204876543");  // the same identifier as a string stays
+  EXPECT_EQ(inst.Creditor.Address.Country, "ge");
+  EXPECT_EQ(inst.RawRemittance, "<nil>");  // "Purpose" comes first and is null
+  ASSERT_TRUE(inst.UltimateDebtor.has_value());
+  EXPECT_EQ(inst.UltimateDebtor->Name, "ი. მაისურაძე");
+  EXPECT_EQ(inst.UltimateDebtor->TaxID, "01008012345");
+  EXPECT_FALSE(inst.UltimateDebtor->NameLatin.empty());
+  ASSERT_TRUE(inst.IntermediaryAgt.has_value());
+  EXPECT_EQ(inst.IntermediaryAgt->BIC, "CHASDEFX");
+  EXPECT_EQ(inst.IntermediaryAgt->Name, "J.P. MORGAN SE");
+  EXPECT_EQ(inst.AsReceived.RawSource, "balance_bdo_json");
+}
+
+TEST(Parse1COrBalancePayload, KeysMatchInAnyLetterCaseAndScript) {
+  EXPECT_EQ(mustParse("AMOUNT=12.00").Amount.Minor, 1200);
+  EXPECT_EQ(mustParse("amount=12.00").Amount.Minor, 1200);
+  EXPECT_EQ(mustParse("СУММА=12.00").Amount.Minor, 1200);
+  EXPECT_EQ(mustParse("თანხა=12.00\nმიმღები=შპს ალფა\nხაზინის კოდი=101001000").Creditor.TaxID, "101001000");
+  // A blank value does not hide a later key of the same field.
+  EXPECT_EQ(mustParse("Payee=\nPayeeName=Beta LLC").Creditor.Name, "Beta LLC");
+  // The last of several documents in one file wins.
+  EXPECT_EQ(mustParse("Сумма=1.00\nКонецДокумента\nСумма=2.00\n").Amount.Minor, 200);
+}
+
+TEST(Parse1COrBalancePayload, RailCurrencyAndAmountFallbacks) {
+  struct Case {
+    const char* text;
+    const char* rail;
+    const char* currency;
+    int64_t minor;
+  };
+  const Case cases[] = {
+      {"Amount=10\nPayeeCountry=tr", "SWIFT", "GEL", 1000},
+      {"Amount=10\nPayeeCountry=ge", "ATS", "GEL", 1000},
+      {"Amount=10", "ATS", "GEL", 1000},
+      {"Amount=10\nCurrency=eur\nPayeeCountry=GE", "SWIFT", "EUR", 1000},
+      {"Amount=ten\nCurrency=USD", "SWIFT", "USD", 0},
+      {"Amount=1 234,56", "ATS", "GEL", 123456},
+      {"Payee=X", "ATS", "GEL", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const domain::PaymentInstruction inst = mustParse(c.text);
+    EXPECT_EQ(inst.Rail, c.rail);
+    EXPECT_EQ(inst.Amount.Currency, c.currency);
+    EXPECT_EQ(inst.Amount.Minor, c.minor);
+  }
+  EXPECT_EQ(mustParse("Amount=1\nPayeeCountry=tr").Creditor.Address.Country, "tr");
+}
+
+TEST(Parse1COrBalancePayload, DocumentNumberAndChargeBearer) {
+  for (const char* number : {"Номер=0", "Номер=-3", "Номер=abc", "Payee=X"}) {
+    SCOPED_TRACE(number);
+    const domain::PaymentInstruction inst = mustParse(number);
+    EXPECT_EQ(inst.DocumentNumber, 1001);
+    EXPECT_THAT(inst.EndToEndID, ::testing::EndsWith("-1001"));
+  }
+  EXPECT_EQ(mustParse("E2E=ORDER-9\nНомер=5").EndToEndID, "ORDER-9");
+
+  const std::pair<const char*, const char*> bearers[] = {
+      {"our", "DEBT"}, {"BEN", "CRED"}, {"sha", "SHAR"}, {"slev", "SLEV"}, {"cred", "CRED"}, {"x", "SHAR"},
+  };
+  for (const auto& [given, want] : bearers) {
+    EXPECT_EQ(mustParse(std::string("ChargeBearer=") + given).ChargeBearer, want) << given;
+  }
+  EXPECT_EQ(mustParse("Payee=X").ChargeBearer, "SHAR");
+}
+
+TEST(Parse1COrBalancePayload, RawPayloadHashIgnoresSurroundingWhiteSpace) {
+  const std::string a = mustParse("Сумма=5.00\nПолучатель=A").AsReceived.RawPayloadHash;
+  EXPECT_EQ(a, mustParse("\n  Сумма=5.00\nПолучатель=A \r\n").AsReceived.RawPayloadHash);
+  EXPECT_NE(a, mustParse("Сумма=5.00\nПолучатель=B").AsReceived.RawPayloadHash);
+  EXPECT_EQ(a.size(), 64u);
+}
+
+TEST(Parse1COrBalancePayload, Errors) {
+  EXPECT_EQ(Parse1COrBalancePayload("").message(), "empty 1C / Balance payload");
+  EXPECT_EQ(Parse1COrBalancePayload(" \r\n\t ").message(), "empty 1C / Balance payload");
+  EXPECT_THAT(Parse1COrBalancePayload("{\"Amount\": 1,").message(), StartsWith("invalid Balance JSON: "));
+  EXPECT_THAT(Parse1COrBalancePayload("{} trailing").message(), StartsWith("invalid Balance JSON: "));
+  // Text that is not JSON and has no key lines is a 1C document with no fields.
+  EXPECT_TRUE(Parse1COrBalancePayload("[1, 2]").ok());
+}
+
+}  // namespace
+}  // namespace vel::mapper

@@ -1,0 +1,86 @@
+// The contracts every reader of outside input keeps whatever it is given,
+// shared by the libFuzzer targets (fuzz/) and the test that replays their
+// seeds and the inputs they once crashed on. Each check runs one reader and
+// returns what broke its contract, or "" when nothing did; a crash, a hang
+// or a read past a buffer is caught by the sanitizers around it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "fixtures/test_settings.h"
+#include "mapper/accounting_import.h"
+#include "phases/document_text.h"
+#include "phases/invoice_parser.h"
+#include "phases/qr_reader.h"
+#include "phases/url_query.h"
+
+namespace vel::testing {
+
+inline std::string CheckQRPayloadReader(std::string_view text) {
+  const phases::QRCodeRead read = phases::tryParseQRCodePayload(text);
+  if (read.Recognised != read.Instruction.has_value()) return "recognised without an instruction or vice versa";
+  if (phases::simpleURLUnescape(text).size() > text.size()) return "unescaping grew the text";
+  (void)phases::parseURLQuerySimple(text);
+  return "";
+}
+
+// Prefixed so that the input is never taken for Balance JSON.
+inline std::string Check1CReader(std::string_view text) {
+  const auto inst = mapper::Parse1COrBalancePayload("1CClientBankExchange\n" + std::string(text));
+  if (!inst.ok()) return "1C text failed: " + inst.message();
+  if (inst->AsReceived.RawPayloadHash.size() != 64) return "no payload hash";
+  return "";
+}
+
+// Prefixed with "{" so that the input is always read as Balance JSON.
+inline std::string CheckBalanceReader(std::string_view text) {
+  const auto inst = mapper::Parse1COrBalancePayload("{" + std::string(text));
+  if (inst.ok() && inst->AsReceived.RawSource != mapper::kSourceBalanceJSON) return "JSON read as another format";
+  return "";
+}
+
+inline std::string CheckDOCXReader(std::string_view bytes) {
+  const auto text = phases::extractTextFromDOCXBytes(bytes);
+  // One line feed per part at most, and an archive has fewer parts than bytes.
+  if (text.ok() && text->size() > phases::kDocumentInflateBudget + bytes.size()) return "text beyond the budget";
+  return "";
+}
+
+inline std::string CheckPDFReader(std::string_view bytes) {
+  if (phases::extractTextFromPDFBytes(bytes).size() > bytes.size() + phases::kDocumentInflateBudget) {
+    return "text beyond the budget";
+  }
+  return "";
+}
+
+inline std::string CheckBase64Reader(std::string_view text) {
+  const auto bytes = phases::decodeBase64Payload(text);
+  if (bytes.ok() && bytes->size() > text.size()) return "decoded more bytes than characters";
+  return "";
+}
+
+inline std::string CheckInvoiceReader(std::string_view text) {
+  static const bool settings = (InstallTestSettings(), true);
+  (void)settings;
+  const phases::ParsedInvoice parsed = phases::parseFreeTextInvoiceIntoPayment(text);
+  for (double conf : {parsed.AddressConfDbtr, parsed.AddressConfCdtr}) {
+    if (!(conf >= 0 && conf <= 1.0000001)) return "address confidence out of range";
+  }
+  (void)phases::parseCleanFloat(text);
+  return "";
+}
+
+// Fuzz target name (fuzz/<name>_fuzz.cpp, fuzz/corpus/<name>) -> its check.
+inline const std::map<std::string, std::function<std::string(std::string_view)>>& ReaderChecks() {
+  static const std::map<std::string, std::function<std::string(std::string_view)>> checks = {
+      {"qr_payload", CheckQRPayloadReader}, {"accounting_1c", Check1CReader},   {"balance_json", CheckBalanceReader},
+      {"docx", CheckDOCXReader},            {"pdf", CheckPDFReader},            {"base64_payload", CheckBase64Reader},
+      {"invoice_text", CheckInvoiceReader},
+  };
+  return checks;
+}
+
+}  // namespace vel::testing

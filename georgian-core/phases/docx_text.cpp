@@ -54,8 +54,15 @@ std::string wordXMLToText(std::string xml) {
 Result<std::string> extractTextFromDOCXBytes(std::string_view bytes) {
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
   std::unique_ptr<zip_t, archiveCloser> archive;
+  // libzip opens zero bytes as an empty archive; an upload of nothing is no
+  // document.
+  zip_source_t* source = nullptr;
+  if (bytes.empty()) {
+    zip_error_set(&error, ZIP_ER_NOZIP, 0);
+  } else {
+    source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  }
   if (source != nullptr) {
     archive.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!archive) zip_source_free(source);

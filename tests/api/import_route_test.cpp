@@ -19,13 +19,7 @@ class ImportRouteTest : public ::testing::Test {
   void SetUp() override { InstallTestSettings(); }
 
   json::Node post(const std::string& body, int want_status) {
-    auto res = server.Client().Post("/api/ge/1c-import", body, "text/plain; charset=utf-8");
-    EXPECT_TRUE(res);
-    if (!res) return {};
-    EXPECT_EQ(res->status, want_status) << res->body;
-    auto doc = json::Parse(res->body);
-    EXPECT_TRUE(doc.ok()) << res->body;
-    return doc.ok() ? *doc : json::Node{};
+    return server.PostForJSON("/api/ge/1c-import", body, want_status, "text/plain; charset=utf-8");
   }
 
   TestServer server;

@@ -23,13 +23,7 @@ class MovementsRouteTest : public ::testing::Test {
   void SetUp() override { InstallTestSettings(); }
 
   json::Node post(const std::string& body, int want_status) {
-    auto res = server.Post("/api/ge/tbc/movements", body);
-    EXPECT_TRUE(res);
-    if (!res) return {};
-    EXPECT_EQ(res->status, want_status) << res->body;
-    auto doc = json::Parse(res->body);
-    EXPECT_TRUE(doc.ok()) << res->body;
-    return doc.ok() ? *doc : json::Node{};
+    return server.PostForJSON("/api/ge/tbc/movements", body, want_status);
   }
 
   TestServer server;

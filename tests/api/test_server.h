@@ -2,6 +2,7 @@
 // HTTP-level tests, and offers a small client for it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "server/router.h"
+#include "support/json.h"
 
 namespace vel::testing {
 
@@ -43,6 +45,19 @@ class TestServer {
   }
   httplib::Result Post(const std::string& path, const std::string& body, const httplib::Headers& h = {}) const {
     return Client().Post(path.c_str(), h, body, "application/json");
+  }
+
+  // Posts the body and parses the JSON answer, failing the calling test when
+  // the status is not the expected one or the answer is not JSON.
+  json::Node PostForJSON(const std::string& path, const std::string& body, int want_status,
+                         const std::string& content_type = "application/json") const {
+    auto res = Client().Post(path.c_str(), body, content_type);
+    EXPECT_TRUE(res);
+    if (!res) return {};
+    EXPECT_EQ(res->status, want_status) << res->body;
+    auto doc = json::Parse(res->body);
+    EXPECT_TRUE(doc.ok()) << res->body;
+    return doc.ok() ? *doc : json::Node{};
   }
 
  private:

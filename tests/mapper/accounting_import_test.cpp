@@ -59,7 +59,7 @@ TEST(Parse1COrBalancePayload, Reads1CExchangeTextWithRussianKeys) {
   EXPECT_EQ(inst.Priority, "NORM");
 
   EXPECT_EQ(inst.Debtor.Name, "ООО Ромашка");
-  EXPECT_EQ(inst.Debtor.NameLatin, "OOO ROMASHKA");
+  EXPECT_EQ(inst.Debtor.NameLatin, "LLC ROMASHKA");  // the legal form in its Latin name
   EXPECT_EQ(inst.Debtor.TaxID, "204566978");
   EXPECT_EQ(inst.Debtor.Account, "GE63TB7700000000012345");
   EXPECT_EQ(inst.DebtorAgent.BIC, "TBCBGE22");

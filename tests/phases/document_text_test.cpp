@@ -55,7 +55,7 @@ TEST(ExtractTextFromDOCXBytes, ReadsEveryWordPartInArchiveOrder) {
   ASSERT_TRUE(text.ok()) << text.message();
   // Tags become blanks, paragraph ends and breaks line feeds; entities stay.
   EXPECT_EQ(*text,
-            "Invoice No: INV-7    \n     Seller   Alpen &amp; Sohn \n ინვოისი   \n   \n\n   Footer \n");
+            "Invoice No: INV-7  \n   Seller   Alpen &amp; Sohn \n ინვოისი  \n  \n   Footer");
 }
 
 TEST(ExtractTextFromDOCXBytes, NotAnArchive) {

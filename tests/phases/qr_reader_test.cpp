@@ -123,7 +123,7 @@ TEST_F(QRReaderTest, Recognition) {
 TEST_F(QRReaderTest, PaymentLinkWithPercentEncodedVovizaznText) {
   // name = შპს მზიური, remittance = სასტუმრო მომსახურება (UTF-8, percent-encoded)
   const std::string link =
-      "nbg://pay?iban=ge10 bg00 0000 0123 4567&bic=bagage22"
+      "nbg://pay?iban=ge10 bg00 0000 0001 2345 67&bic=bagage22"
       "&name=%E1%83%A8%E1%83%9E%E1%83%A1+%E1%83%9B%E1%83%96%E1%83%98%E1%83%A3%E1%83%A0%E1%83%98"
       "&tin=405118237&amount=23600,00&ccy=gel&city=Batumi&street=Gorgiladze%20St&bldg=14&post=6010"
       "&remittance=%E1%83%A1%E1%83%90%E1%83%A1%E1%83%A2%E1%83%A3%E1%83%9B%E1%83%A0%E1%83%9D%20"

@@ -1,9 +1,17 @@
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
 #include "startup/startup.h"
 
 int main(int argc, char** argv) {
+  // Every request builds answers of tens of kilobytes on its connection's
+  // thread. By default the allocator hands such memory back to the kernel
+  // after each request and takes page faults to get it again, which cost
+  // more than the work itself; keep freed memory for reuse instead.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
   std::vector<std::string> args(argv + 1, argv + argc);
   return vel::app::RunTerminal(args);
 }

@@ -45,11 +45,11 @@ payments=$(curl -s "http://127.0.0.1:$VEL_PORT/api/ge/m2m/status" | python3 -c '
 kill "$VEL_PID"; wait "$VEL_PID" 2>/dev/null || true; VEL_PID=
 
 echo "-- openssl speed -seconds 3 -multi 2 rsa2048"
-openssl speed -seconds 3 -multi 2 rsa2048 2>/dev/null | tee "$WORK/rsa.txt" | grep -E "^(rsa 2048|\+F2:)|sign/s" | tail -2
+openssl speed -seconds 3 -multi 2 rsa2048 2>/dev/null | tee "$WORK/rsa.txt" | grep -E "^rsa 2048|sign/s" | tail -2
 
 process_rps=$(awk '/Requests\/sec/ {print $2}' "$WORK/wrk.txt")
-# The +F2 line of -multi reads: +F2:<n>:<bits>:<sign time>:<verify time>:<sign/s>:<verify/s>.
-sign_rate=$(awk -F: '/^\+F2:/ {print $6}' "$WORK/rsa.txt")
+# The summary line reads: rsa 2048 bits <sign time> <verify time> <sign/s> <verify/s>.
+sign_rate=$(awk '/^rsa 2048 bits/ {print $6}' "$WORK/rsa.txt")
 python3 - "$process_rps" "$sign_rate" "$rss_before" "$rss_after" "$payments" <<'PY'
 import sys
 rps, sign, rss0, rss1, n = (float(v) for v in sys.argv[1:])

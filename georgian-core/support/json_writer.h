@@ -12,7 +12,7 @@ namespace vel::json {
 
 class Writer {
  public:
-  explicit Writer(bool indent = false) : indent_(indent) {}
+  explicit Writer(bool indent = false) : indent_(indent) { out_.reserve(4096); }
 
   void Null();
   void Bool(bool v);

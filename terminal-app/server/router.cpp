@@ -77,7 +77,9 @@ ApiRequest toApiRequest(const httplib::Request& r) {
   return a;
 }
 
-void writeBack(const ApiResponse& out, httplib::Response& res) {
+// Moves the answer into the library's response: answers run to tens of
+// kilobytes and are not copied again.
+void writeBack(ApiResponse& out, httplib::Response& res) {
   res.status = out.status;
   std::string content_type = "text/plain; charset=utf-8";
   for (const auto& [k, v] : out.headers) {
@@ -87,7 +89,8 @@ void writeBack(const ApiResponse& out, httplib::Response& res) {
       res.set_header(k, v);
     }
   }
-  res.set_content(out.body, content_type);
+  res.body = std::move(out.body);
+  res.set_header("Content-Type", content_type);
 }
 
 void serve(const httplib::Request& r, httplib::Response& res, std::string body) {

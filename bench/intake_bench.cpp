@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/test_settings.h"
 #include "library/catalog.h"
 #include "mapper/accounting_import.h"
 #include "phases/intake.h"
@@ -24,15 +25,6 @@
 namespace {
 
 using namespace vel;
-
-void installDemoSettings() {
-  static const bool done = [] {
-    auto s = support::Settings::FromFile(VEL_SOURCE_DIR "/config/demo-settings.conf");
-    if (s.ok()) support::InstallSettings(*s);
-    return true;
-  }();
-  (void)done;
-}
 
 struct intakeInput {
   const char* label;
@@ -81,7 +73,7 @@ const std::vector<intakeInput>& intakeInputs() {
 
 // Whole intake per document, pipeline included. Arg: index of the input.
 void BM_IntakeDocument(benchmark::State& state) {
-  installDemoSettings();
+  testing::InstallDemoSettingsOnce();
   const intakeInput& in = intakeInputs()[static_cast<size_t>(state.range(0))];
   for (auto _ : state) {
     auto report = phases::ExtractAndNormalizeInvoiceOrQR(in.filename, in.raw_text, in.file_base64);
@@ -96,7 +88,7 @@ BENCHMARK(BM_IntakeDocument)->DenseRange(0, 5)->UseRealTime()->Unit(benchmark::k
 // The readers alone: the free-text parser on the two invoices, the QR reader
 // on the two QR samples.
 void BM_ReadSampleText(benchmark::State& state) {
-  installDemoSettings();
+  testing::InstallDemoSettingsOnce();
   const intakeInput& in = intakeInputs()[static_cast<size_t>(state.range(0))];
   const bool qr = state.range(0) >= 2;
   for (auto _ : state) {
@@ -128,7 +120,7 @@ const char* const kBalanceExport =
 
 // One export through the import route's work. Arg 0: 1C text, 1: Balance JSON.
 void BM_AccountingImport(benchmark::State& state) {
-  installDemoSettings();
+  testing::InstallDemoSettingsOnce();
   const char* text = state.range(0) == 0 ? k1CExport : kBalanceExport;
   for (auto _ : state) {
     auto inst = mapper::Parse1COrBalancePayload(text);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fixtures/sample_payments.h"
+#include "fixtures/test_settings.h"
 #include "phases/pipeline.h"
 #include "phases/qr_payload.h"
 #include "phases/qr_symbol.h"
@@ -21,23 +22,12 @@ namespace {
 
 using namespace vel;
 
-// The demo settings, so that the vault signs with an active key entry and
-// HMAC secret as a deployed terminal does.
-void installDemoSettings() {
-  static const bool done = [] {
-    auto s = support::Settings::FromFile(VEL_SOURCE_DIR "/config/demo-settings.conf");
-    if (s.ok()) support::InstallSettings(*s);
-    return true;
-  }();
-  (void)done;
-}
-
 const char* sampleCode(int64_t index) { return fixtures::kSamplePaymentCodes[static_cast<size_t>(index)]; }
 
 // One executed payment: validation, routing, three messages, queue steps,
 // envelope signature and the audit check. Arg: index of the sample payment.
 void BM_ExecuteThreePhaseM2M(benchmark::State& state) {
-  installDemoSettings();
+  testing::InstallDemoSettingsOnce();
   const domain::PaymentInstruction sample = *fixtures::SamplePayment(sampleCode(state.range(0)));
   for (auto _ : state) {
     auto p = std::make_shared<domain::PaymentInstruction>(sample);
@@ -62,7 +52,7 @@ BENCHMARK(BM_Phase2Validate);
 
 // The three messages and the QR payload and picture of a validated payment (DE).
 void BM_RenderMessagesAndQR(benchmark::State& state) {
-  installDemoSettings();
+  testing::InstallDemoSettingsOnce();
   domain::PaymentInstruction p = *fixtures::SamplePayment("DE");
   phases::Phase2Validate(&p, 1.0, 1.0);
   for (auto _ : state) {
@@ -76,7 +66,7 @@ BENCHMARK(BM_RenderMessagesAndQR);
 
 // The pipeline result as the process route writes it (indented JSON).
 void BM_EncodeExecutionResult(benchmark::State& state) {
-  installDemoSettings();
+  testing::InstallDemoSettingsOnce();
   auto p = std::make_shared<domain::PaymentInstruction>(*fixtures::SamplePayment("DE"));
   const phases::M2MExecutionResult r = phases::ExecuteThreePhaseM2M(p, "", "", "");
   size_t bytes = 0;
@@ -92,7 +82,7 @@ BENCHMARK(BM_EncodeExecutionResult);
 // Heap kept by the shared agent and audit log per executed payment, once the
 // result has been dropped (the queue and the log grow by design).
 void BM_MemoryPerExecutedPayment(benchmark::State& state) {
-  installDemoSettings();
+  testing::InstallDemoSettingsOnce();
   constexpr int kPayments = 2000;
   const domain::PaymentInstruction sample = *fixtures::SamplePayment("DE");
   // Warm the shared services so their one-off tables are not counted.

@@ -19,6 +19,11 @@ std::string TransliterateToLatinX(std::string_view text);
 // existing entity is escaped again).
 std::string EscapeXML(std::string_view value);
 
+// The escaping of EscapeXML without the trimming, written at `out`, which
+// must have room for 6 * text.size() bytes; returns the end of what it wrote.
+// For writers that place values straight into a document buffer.
+char* WriteEscapedXML(char* out, std::string_view text);
+
 // Trims the text and keeps at most n characters (code points), trimming again
 // after a cut; n <= 0 gives the empty text. Never splits a character.
 std::string SliceRunes(std::string_view text, int n);

@@ -1,5 +1,8 @@
 #include "support/strings.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "support/unicode.h"
 #include "support/utf8.h"
 
@@ -30,6 +33,13 @@ std::string mapRunes(std::string_view s, char32_t (*f)(char32_t)) {
 std::string_view TrimLeftSpace(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
+    // An ASCII byte is a whole character: most texts start and end with one.
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if (!IsASCIISpace(b)) break;
+      ++i;
+      continue;
+    }
     DecodedRune d = DecodeRune(s, i);
     if (!IsSpaceRune(d.rune)) break;
     i += d.width;
@@ -40,11 +50,38 @@ std::string_view TrimLeftSpace(std::string_view s) {
 std::string_view TrimRightSpace(std::string_view s) {
   size_t end = s.size();
   while (end > 0) {
+    const auto b = static_cast<unsigned char>(s[end - 1]);
+    if (b < 0x80) {
+      if (!IsASCIISpace(b)) break;
+      --end;
+      continue;
+    }
     DecodedRune d = DecodeLastRune(s, end);
     if (!IsSpaceRune(d.rune)) break;
     end -= d.width;
   }
   return s.substr(0, end);
+}
+
+bool AllBytesIn(std::string_view s, unsigned char lo, unsigned char hi) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  // Once no byte has its high bit set, adding at most 0x80 to each byte never
+  // carries into the next: + (0x80 - lo) sets the high bit of the bytes from
+  // lo up, + (0x7F - hi) that of the bytes above hi.
+  const uint64_t from_lo = (0x80U - lo) * kOnes;
+  const uint64_t above_hi = (0x7FU - hi) * kOnes;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if ((w & kHigh) != 0 || ((w + from_lo) & kHigh) != kHigh || ((w + above_hi) & kHigh) != 0) return false;
+  }
+  for (; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < lo || b > hi) return false;
+  }
+  return true;
 }
 
 std::string_view TrimSpace(std::string_view s) { return TrimRightSpace(TrimLeftSpace(s)); }

@@ -28,6 +28,10 @@ bool HasPrefix(std::string_view s, std::string_view prefix);
 bool HasSuffix(std::string_view s, std::string_view suffix);
 bool Contains(std::string_view s, std::string_view sub);
 bool ContainsAny(std::string_view s, std::string_view chars);
+// True when every byte of s lies from lo to hi, both below 0x80; settled
+// eight bytes at a time, for the checks that let plain ASCII skip a general
+// path.
+bool AllBytesIn(std::string_view s, unsigned char lo, unsigned char hi);
 
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 // Splits on every occurrence of sep (sep must be non-empty); like Go, an empty

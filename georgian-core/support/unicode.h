@@ -9,6 +9,9 @@ char32_t ToLowerRune(char32_t r);   // simple lower-case mapping
 char32_t SimpleFoldRune(char32_t r);  // canonical simple case fold, for comparisons
 
 bool IsSpaceRune(char32_t r);   // Unicode White_Space, as Go's unicode.IsSpace
+// IsSpaceRune for a byte below 0x80, inline for the loops that settle ASCII
+// text byte by byte.
+inline bool IsASCIISpace(unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
 bool IsPrintRune(char32_t r);   // letters, marks, numbers, punctuation, symbols, U+0020
 bool IsLetterRune(char32_t r);  // category L*
 bool IsDigitRune(char32_t r);   // category Nd

@@ -46,8 +46,8 @@ const std::string& chosenName(const Party& party, bool latin) {
   return latin && !party.NameLatin.empty() ? party.NameLatin : party.Name;
 }
 
-std::string partyName(const Party& party, bool latin) {
-  return XMLValueCut(chosenName(party, latin), kNameLimit);
+void partyNameLeaf(XMLLines& x, int level, const Party& party, bool latin) {
+  x.LeafValueCut(level, "Nm", chosenName(party, latin), kNameLimit);
 }
 
 // YYYY-MM-DDThh:mm:ssZ from the time's own clock fields, no fraction.
@@ -75,9 +75,7 @@ std::string creationStamp(const support::Timestamp& t) {
 // A structured field is written only when it holds something after trimming,
 // cut to its length in code points (a limit of 0: not cut).
 void addressLeaf(XMLLines& x, int level, std::string_view name, const std::string& value, int limit) {
-  if (value.empty()) return;
-  const std::string text = limit > 0 ? XMLValueCut(value, limit) : XMLValue(value);
-  if (!text.empty()) x.Leaf(level, name, text);
+  if (!value.empty()) x.LeafIfValue(level, name, value, limit);
 }
 
 // The address as normalization left it: structured fields, address lines or
@@ -109,7 +107,7 @@ void renderPartyID(XMLLines& x, int level, const std::string& tax_id, bool is_pe
   x.Open(level, "Id");
   x.Open(level + 1, kind);
   x.Open(level + 2, "Othr");
-  x.Leaf(level + 3, "Id", XMLValue(tax_id));
+  x.LeafValue(level + 3, "Id", tax_id);
   x.Line(level + 3, "<SchmeNm><Cd>TXID</Cd></SchmeNm>");
   x.Close(level + 2, "Othr");
   x.Close(level + 1, kind);
@@ -120,10 +118,10 @@ void renderPartyID(XMLLines& x, int level, const std::string& tax_id, bool is_pe
 void renderAcctID(XMLLines& x, int level, const std::string& account, bool is_iban) {
   x.Open(level, "Id");
   if (is_iban) {
-    x.Leaf(level + 1, "IBAN", XMLValue(account));
+    x.LeafValue(level + 1, "IBAN", account);
   } else {
     x.Open(level + 1, "Othr");
-    x.Leaf(level + 2, "Id", XMLValue(account));
+    x.LeafValue(level + 2, "Id", account);
     x.Close(level + 1, "Othr");
   }
   x.Close(level, "Id");
@@ -133,8 +131,8 @@ void renderAcctID(XMLLines& x, int level, const std::string& account, bool is_ib
 // is given.
 void renderFinInstnId(XMLLines& x, int level, const domain::FinancialAgent& agent, std::string_view country) {
   x.Open(level, "FinInstnId");
-  if (!agent.BIC.empty()) x.Leaf(level + 1, "BICFI", XMLValue(agent.BIC));
-  if (!agent.Name.empty()) x.Leaf(level + 1, "Nm", XMLValue(agent.Name));
+  if (!agent.BIC.empty()) x.LeafValue(level + 1, "BICFI", agent.BIC);
+  if (!agent.Name.empty()) x.LeafValue(level + 1, "Nm", agent.Name);
   if (!country.empty()) x.Wrapped(level + 1, "PstlAdr", "Ctry", country);
   x.Close(level, "FinInstnId");
 }
@@ -142,7 +140,7 @@ void renderFinInstnId(XMLLines& x, int level, const domain::FinancialAgent& agen
 void renderUltimateDebtor(XMLLines& x, const Party& u, bool latin) {
   if (u.Name.empty() && u.TaxID.empty()) return;
   x.Open(4, "UltmtDbtr");
-  if (!chosenName(u, latin).empty()) x.Leaf(kTransactionParty, "Nm", partyName(u, latin));
+  if (!chosenName(u, latin).empty()) partyNameLeaf(x, kTransactionParty, u, latin);
   if (!u.TaxID.empty()) renderPartyID(x, kTransactionParty, u.TaxID, u.IsPersonalID);
   x.Close(4, "UltmtDbtr");
 }
@@ -152,8 +150,9 @@ void renderSupplementaryDLT(XMLLines& x, const PaymentInstruction& p) {
   x.Leaf(5, "PlcAndNm", "NBG.DLT.SmartEscrow");
   x.Open(5, "Envlp");
   x.Open(6, "SmartCondition");
-  x.Leaf(7, "LockID", XMLValue(p.DLTLockID.empty() ? "DLT-LOCK-GE-2026-8841" : p.DLTLockID));
-  x.Leaf(7, "AssetRegistryID", XMLValue(p.DLTAssetRef.empty() ? "NAPR-GE-01.14.02.009.011" : p.DLTAssetRef));
+  x.LeafValue(7, "LockID", p.DLTLockID.empty() ? "DLT-LOCK-GE-2026-8841" : std::string_view(p.DLTLockID));
+  x.LeafValue(7, "AssetRegistryID",
+              p.DLTAssetRef.empty() ? "NAPR-GE-01.14.02.009.011" : std::string_view(p.DLTAssetRef));
   x.Close(6, "SmartCondition");
   x.Close(5, "Envlp");
   x.Close(4, "SplmtryData");
@@ -169,10 +168,8 @@ std::string BuildPain001V09(const PaymentInstruction* instruction) {
   const std::string execution_date = p.ExecutionDate.empty() ? support::FormatDate(created) : p.ExecutionDate;
   const bool latin = latinNames(p);
   const std::string amount = p.Amount.FormatDecimal();
-  const std::string instruction_id = XMLValue(p.InstructionID);
   const std::string currency = XMLValue(p.Amount.Currency);
-  const std::string charge_bearer = XMLValue(p.ChargeBearer.empty() ? std::string("SHAR") : p.ChargeBearer);
-  const std::string debtor_name = partyName(p.Debtor, latin);
+  const std::string_view charge_bearer = p.ChargeBearer.empty() ? std::string_view("SHAR") : p.ChargeBearer;
   const std::string& debtor_tax_id = p.Registers.DebtorTaxID;
   const std::string& creditor_tax_id = p.Registers.CreditorTaxID;
 
@@ -184,18 +181,18 @@ std::string BuildPain001V09(const PaymentInstruction* instruction) {
   x.Open(1, "CstmrCdtTrfInitn");
 
   x.Open(2, "GrpHdr");
-  x.Leaf(3, "MsgId", XMLValue(p.MessageID));
+  x.LeafValue(3, "MsgId", p.MessageID);
   x.Leaf(3, "CreDtTm", creationStamp(created));
   x.Leaf(3, "NbOfTxs", "1");
   x.Leaf(3, "CtrlSum", amount);
   x.Open(3, "InitgPty");
-  x.Leaf(kGroupHeaderParty, "Nm", debtor_name);
+  partyNameLeaf(x, kGroupHeaderParty, p.Debtor, latin);
   if (!debtor_tax_id.empty()) renderPartyID(x, kGroupHeaderParty, debtor_tax_id, p.Debtor.IsPersonalID);
   x.Close(3, "InitgPty");
   x.Close(2, "GrpHdr");
 
   x.Open(2, "PmtInf");
-  x.Leaf(3, "PmtInfId", instruction_id);
+  x.LeafValue(3, "PmtInfId", p.InstructionID);
   x.Leaf(3, "PmtMtd", "TRF");
   x.Leaf(3, "BtchBookg", "false");
   x.Leaf(3, "NbOfTxs", "1");
@@ -210,7 +207,7 @@ std::string BuildPain001V09(const PaymentInstruction* instruction) {
   x.Wrapped(3, "ReqdExctnDt", "Dt", XMLValue(execution_date));
 
   x.Open(3, "Dbtr");
-  x.Leaf(kDebtor, "Nm", debtor_name);
+  partyNameLeaf(x, kDebtor, p.Debtor, latin);
   renderPstlAdr(x, kDebtor, p.Debtor.Address);
   if (!debtor_tax_id.empty()) renderPartyID(x, kDebtor, debtor_tax_id, p.Debtor.IsPersonalID);
   x.Close(3, "Dbtr");
@@ -221,17 +218,17 @@ std::string BuildPain001V09(const PaymentInstruction* instruction) {
   x.Open(3, "DbtrAgt");
   renderFinInstnId(x, 4, p.DebtorAgent, "GE");
   x.Close(3, "DbtrAgt");
-  x.Leaf(3, "ChrgBr", charge_bearer);
+  x.LeafValue(3, "ChrgBr", charge_bearer);
 
   x.Open(3, "CdtTrfTxInf");
   x.Open(4, "PmtId");
-  x.Leaf(5, "InstrId", instruction_id);
-  x.Leaf(5, "EndToEndId", XMLValue(p.EndToEndID));
+  x.LeafValue(5, "InstrId", p.InstructionID);
+  x.LeafValue(5, "EndToEndId", p.EndToEndID);
   x.Close(4, "PmtId");
   x.Open(4, "Amt");
   x.Leaf(5, "InstdAmt", "Ccy", currency, amount);
   x.Close(4, "Amt");
-  x.Leaf(4, "ChrgBr", charge_bearer);
+  x.LeafValue(4, "ChrgBr", charge_bearer);
   if (p.UltimateDebtor) renderUltimateDebtor(x, *p.UltimateDebtor, latin);
   if (p.IntermediaryAgt && !p.IntermediaryAgt->BIC.empty()) {
     x.Open(4, "IntrmyAgt1");
@@ -244,7 +241,7 @@ std::string BuildPain001V09(const PaymentInstruction* instruction) {
   renderFinInstnId(x, 5, p.CreditorAgent, creditor_country.empty() ? "GE" : creditor_country);
   x.Close(4, "CdtrAgt");
   x.Open(4, "Cdtr");
-  x.Leaf(kTransactionParty, "Nm", partyName(p.Creditor, latin));
+  partyNameLeaf(x, kTransactionParty, p.Creditor, latin);
   renderPstlAdr(x, kTransactionParty, p.Creditor.Address);
   if (!creditor_tax_id.empty()) renderPartyID(x, kTransactionParty, creditor_tax_id, p.Creditor.IsPersonalID);
   x.Close(4, "Cdtr");
@@ -253,12 +250,12 @@ std::string BuildPain001V09(const PaymentInstruction* instruction) {
   x.Close(4, "CdtrAcct");
   if (!p.Registers.PurposeCode.empty()) {
     x.Open(4, "Purp");
-    x.Leaf(5, "Cd", XMLValue(p.Registers.PurposeCode));
+    x.LeafValue(5, "Cd", p.Registers.PurposeCode);
     x.Close(4, "Purp");
   }
   if (!p.Registers.CleanRemittance.empty()) {
     x.Open(4, "RmtInf");
-    x.Leaf(5, "Ustrd", XMLValue(p.Registers.CleanRemittance));
+    x.LeafValue(5, "Ustrd", p.Registers.CleanRemittance);
     x.Close(4, "RmtInf");
   }
   if (p.Rail == "DLT") renderSupplementaryDLT(x, p);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "sanitizer/text.h"
+#include "support/strings.h"
 #include "support/utf8.h"
 
 namespace vel::xmlbuilder {
@@ -18,23 +19,8 @@ bool isXMLChar(char32_t r) {
   return r != 0xFFFE && r != 0xFFFF;
 }
 
-// Plain printable ASCII, the common case, is settled eight bytes at a time:
-// a word with no byte below 0x20 and none from 0x80 up needs nothing.
-bool plainASCII(std::string_view s) {
-  constexpr uint64_t kLow = 0x2020202020202020ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if (((w - kLow) | w) & kHigh) return false;
-  }
-  for (; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c >= 0x80) return false;
-  }
-  return true;
-}
+// Plain printable ASCII (with DEL), the common case, needs no cleaning.
+bool plainASCII(std::string_view s) { return support::AllBytesIn(s, 0x20, 0x7F); }
 
 bool needsCleaning(std::string_view s) {
   if (plainASCII(s)) return false;
@@ -74,19 +60,61 @@ std::string XMLValueCut(std::string_view raw, int limit) {
   return XMLValue(sanitizer::SliceRunes(raw, limit));
 }
 
+void XMLLines::valueLine(int level, std::string_view name, std::string_view raw, size_t limit, bool optional) {
+  const size_t indent = static_cast<size_t>(level * width_);
+  // The longest a value can become: every byte an entity of six bytes (an
+  // invalid byte becomes a three-byte U+FFFD).
+  const size_t most = indent + 2 * name.size() + 6 + 6 * raw.size();
+  char* const start = len_ + most + kSlack <= out_.size() ? out_.data() + len_ : grow(most);
+  char* at = putSpaces(start, indent);
+  *at++ = '<';
+  at = put(at, name);
+  *at++ = '>';
+  char* const value = at;
+  at = putValue(at, raw, limit);
+  if (optional && at == value) return;
+  *at++ = '<';
+  *at++ = '/';
+  at = put(at, name);
+  *at++ = '>';
+  *at++ = '\n';
+  len_ = static_cast<size_t>(at - out_.data());
+}
+
+char* XMLLines::putValue(char* at, std::string_view raw, size_t limit) {
+  if (!plainASCII(raw)) {
+    return put(at, limit == kWhole ? XMLValue(raw) : XMLValueCut(raw, static_cast<int>(limit)));
+  }
+  // Plain printable ASCII needs no cleaning, its only white space is the
+  // blank, and each byte is one character, so the cut counts bytes.
+  size_t begin = 0;
+  size_t end = raw.size();
+  while (begin < end && raw[begin] == ' ') ++begin;
+  while (end > begin && raw[end - 1] == ' ') --end;
+  if (end - begin > limit) {
+    end = begin + limit;
+    while (end > begin && raw[end - 1] == ' ') --end;
+  }
+  return sanitizer::WriteEscapedXML(at, raw.substr(begin, end - begin));
+}
+
 XMLLines::XMLLines(int width, size_t capacity) : width_(width) { out_.resize(capacity); }
 
 char* XMLLines::grow(size_t n) {
-  out_.resize(std::max(out_.size() * 2, len_ + n));
+  out_.resize(std::max(out_.size() * 2, len_ + n + kSlack));
   return out_.data() + len_;
 }
 
 char* XMLLines::putSpaces(char* at, size_t n) {
+  static_assert(kSpaces.size() == kSlack);
+  // Deep levels (never reached by the messages) in whole runs, then one
+  // fixed-size copy of which only the first n bytes count.
   while (n > kSpaces.size()) {
     at = put(at, kSpaces);
     n -= kSpaces.size();
   }
-  return put(at, kSpaces.substr(0, n));
+  std::memcpy(at, kSpaces.data(), kSpaces.size());
+  return at + n;
 }
 
 std::string XMLLines::Finish() && {

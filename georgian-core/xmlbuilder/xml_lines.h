@@ -31,21 +31,33 @@ class XMLLines {
   // A whole line at a level (declarations, start tags with namespaces,
   // comments).
   void Line(int level, std::string_view text) { line(level, text); }
-  void Open(int level, std::string_view name) { line(level, kLt, name, kGt); }
-  void Close(int level, std::string_view name) { line(level, kLtSlash, name, kGt); }
+  void Open(int level, std::string_view name) { line(level, '<', name, '>'); }
+  void Close(int level, std::string_view name) { line(level, kLtSlash, name, '>'); }
   // <name>text</name>
   void Leaf(int level, std::string_view name, std::string_view text) {
-    line(level, kLt, name, kGt, text, kLtSlash, name, kGt);
+    line(level, '<', name, '>', text, kLtSlash, name, '>');
   }
   // <name attr="value">text</name>
   void Leaf(int level, std::string_view name, std::string_view attr, std::string_view value, std::string_view text) {
-    line(level, kLt, name, std::string_view(" "), attr, std::string_view("=\""), value, std::string_view("\">"), text,
-         kLtSlash, name, kGt);
+    line(level, '<', name, ' ', attr, std::string_view("=\""), value, std::string_view("\">"), text, kLtSlash, name,
+         '>');
   }
   // A composite written whole on one line: <outer><inner>text</inner></outer>
   void Wrapped(int level, std::string_view outer, std::string_view inner, std::string_view text) {
-    line(level, kLt, outer, std::string_view("><"), inner, kGt, text, kLtSlash, inner, std::string_view("></"), outer,
-         kGt);
+    line(level, '<', outer, std::string_view("><"), inner, '>', text, kLtSlash, inner, std::string_view("></"), outer,
+         '>');
+  }
+
+  // <name>XMLValue(raw)</name> and <name>XMLValueCut(raw, limit)</name>, the
+  // value cleaned and escaped straight into the document.
+  void LeafValue(int level, std::string_view name, std::string_view raw) { valueLine(level, name, raw, kWhole, false); }
+  void LeafValueCut(int level, std::string_view name, std::string_view raw, int limit) {
+    valueLine(level, name, raw, cutLimit(limit), false);
+  }
+  // LeafValueCut, or nothing at all when the value comes out empty; a limit
+  // of 0 does not cut.
+  void LeafIfValue(int level, std::string_view name, std::string_view raw, int limit) {
+    valueLine(level, name, raw, limit == 0 ? kWhole : cutLimit(limit), true);
   }
 
   // The document, with the line feed after its last line removed.
@@ -55,23 +67,37 @@ class XMLLines {
   // One line: the indentation, the pieces and a line feed, copied into the
   // buffer in one go. A message is some hundred short pieces, so they are
   // summed and copied in registers rather than through a list in memory.
-  static constexpr std::string_view kLt = "<";
   static constexpr std::string_view kLtSlash = "</";
-  static constexpr std::string_view kGt = ">";
+  // Bytes kept free past every line, so that short pieces (the indentation)
+  // can be copied in one fixed-size move that may run past their end.
+  static constexpr size_t kSlack = 32;
 
   template <class... Pieces>
   void line(int level, const Pieces&... pieces) {
     const size_t indent = static_cast<size_t>(level * width_);
-    const std::string_view views[] = {pieces...};
-    size_t n = indent + 1;
-    for (std::string_view v : views) n += v.size();
-    char* at = len_ + n <= out_.size() ? out_.data() + len_ : grow(n);
+    const size_t n = indent + 1 + (pieceSize(pieces) + ...);
+    char* at = len_ + n + kSlack <= out_.size() ? out_.data() + len_ : grow(n);
     len_ += n;
     at = putSpaces(at, indent);
-    for (std::string_view v : views) at = put(at, v);
+    ((at = put(at, pieces)), ...);
     *at = '\n';
   }
-  // Makes room for n more bytes past len_ and returns where they start.
+  static size_t pieceSize(std::string_view v) { return v.size(); }
+  static size_t pieceSize(char) { return 1; }
+  static char* put(char* at, char c) {
+    *at = c;
+    return at + 1;
+  }
+
+  static constexpr size_t kWhole = static_cast<size_t>(-1);  // a value not cut
+  static size_t cutLimit(int limit) { return limit > 0 ? static_cast<size_t>(limit) : 0; }
+  void valueLine(int level, std::string_view name, std::string_view raw, size_t limit, bool optional);
+  // Writes the value, cut to `limit` characters, at `at`, which has room for
+  // 6 * raw.size() bytes; returns the end.
+  static char* putValue(char* at, std::string_view raw, size_t limit);
+
+  // Makes room for n more bytes and the slack past len_ and returns where
+  // they start.
   char* grow(size_t n);
   static char* putSpaces(char* at, size_t n);
   // Copies of a few bytes, which is what almost every piece is, as register

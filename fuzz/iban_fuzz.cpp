@@ -65,7 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int want = referenceMod97(in);
   const vel::Status mod = checkISO7064Mod97(in);
-  if (want >= 0) check(mod.ok() == (want == 1));
+  if (want >= 0) {
+    check(mod.ok() == (want == 1));
+    if (want != 1) {
+      check(mod.message() == "ISO 7064 MOD-97 checksum failed (remainder = " + std::to_string(want) + ", expected 1)");
+    }
+  }
 
   const auto vovizazn = ValidateVovizaznIBAN(in);
   const vel::Status any = ValidateAnyIBAN(in);

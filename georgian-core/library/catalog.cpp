@@ -72,18 +72,17 @@ bool IBANCountrySpec::MatchesPattern(std::string_view text) const {
   if (compiled_ == nullptr) return true;
   if (positions_.empty()) return RE2::FullMatch(text, *compiled_);
   if (text.size() != positions_.size()) return false;
+  // Without a branch per character: whether digits and capitals come mixed
+  // differs from one account to the next and cannot be predicted.
+  static_assert((kDigit | kCapital) == kDigitOrCapital);
+  bool ok = true;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const bool digit = c >= '0' && c <= '9';
-    const bool capital = c >= 'A' && c <= 'Z';
-    switch (positions_[i]) {
-      case kDigit: if (!digit) return false; break;
-      case kCapital: if (!capital) return false; break;
-      case kDigitOrCapital: if (!digit && !capital) return false; break;
-      default: if (c != positions_[i]) return false;
-    }
+    const char p = positions_[i];
+    const int kind = (c >= '0' && c <= '9' ? kDigit : 0) | (c >= 'A' && c <= 'Z' ? kCapital : 0);
+    ok &= p <= kDigitOrCapital ? (kind & p) != 0 : c == p;
   }
-  return true;
+  return ok;
 }
 
 Catalog::Catalog()

@@ -97,9 +97,22 @@ void appendQuotedRune(std::string& out, char32_t r, char quote) {
 std::string Quote(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 2);
+  AppendQuote(out, s);
+  return out;
+}
+
+void AppendQuote(std::string& out, std::string_view s) {
   out.push_back('"');
   size_t i = 0;
   while (i < s.size()) {
+    // Printable ASCII other than the quote and the backslash stands for
+    // itself, and is nearly every byte of what gets quoted.
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+      out.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
     DecodedRune d = DecodeRune(s, i);
     if (d.rune == kRuneError && d.width == 1) {
       out += "\\x";
@@ -111,7 +124,6 @@ std::string Quote(std::string_view s) {
     i += d.width;
   }
   out.push_back('"');
-  return out;
 }
 
 std::string QuoteRune(char32_t r) {

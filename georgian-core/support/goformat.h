@@ -11,6 +11,8 @@ namespace vel::support {
 // Go's %q: double quotes, backslash escapes, printable Unicode kept as is,
 // other code points as \u..../\U........, invalid bytes as \x...
 std::string Quote(std::string_view s);
+// Quote(s) appended to out, for texts built in one allocation.
+void AppendQuote(std::string& out, std::string_view s);
 // Go's %q of a single rune (strconv.QuoteRune): single quotes, same escapes.
 std::string QuoteRune(char32_t r);
 

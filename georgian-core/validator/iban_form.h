@@ -17,20 +17,18 @@ inline bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 inline bool isVovizaznIBANForm(std::string_view s) {
   if (s.size() != 22 || s[0] != 'G' || s[1] != 'E') return false;
   if (!isAsciiDigit(s[2]) || !isAsciiDigit(s[3]) || !isAsciiUpper(s[4]) || !isAsciiUpper(s[5])) return false;
-  for (size_t i = 6; i < s.size(); ++i) {
-    if (!isAsciiDigit(s[i])) return false;
-  }
-  return true;
+  bool digits = true;  // no branch per character: a bad one is rare
+  for (size_t i = 6; i < s.size(); ++i) digits &= isAsciiDigit(s[i]);
+  return digits;
 }
 
 // 2 letters, 2 digits, 11 to 30 letters or digits: 15 to 34 characters.
 inline bool hasIBANShape(std::string_view s) {
   if (s.size() < 15 || s.size() > 34) return false;
   if (!isAsciiUpper(s[0]) || !isAsciiUpper(s[1]) || !isAsciiDigit(s[2]) || !isAsciiDigit(s[3])) return false;
-  for (size_t i = 4; i < s.size(); ++i) {
-    if (!isAsciiUpper(s[i]) && !isAsciiDigit(s[i])) return false;
-  }
-  return true;
+  bool alphanumeric = true;  // no branch per character: letters and digits come mixed
+  for (size_t i = 4; i < s.size(); ++i) alphanumeric &= isAsciiUpper(s[i]) | isAsciiDigit(s[i]);
+  return alphanumeric;
 }
 
 }  // namespace vel::validator

@@ -103,6 +103,20 @@ TEST(CheckISO7064Mod97, RemainderAndIllegalCharacters) {
       // Far beyond 64 bits: a thousand letters are two thousand digits.
       {std::string(1000, 'Z'), "ISO 7064 MOD-97 checksum failed (remainder = 79, expected 1)"},
       {"ZZ99" + std::string(996, 'Z'), "ISO 7064 MOD-97 checksum failed (remainder = 14, expected 1)"},
+      // Long runs of digits, and runs that a letter breaks at every ninth place.
+      {"XX00" + [] {
+         std::string digits;
+         for (int i = 0; i < 1000; ++i) digits.push_back(static_cast<char>('0' + (i * 7 + 3) % 10));
+         return digits;
+       }(),
+       "ISO 7064 MOD-97 checksum failed (remainder = 88, expected 1)"},
+      {"DE00" + [] {
+         std::string runs;
+         for (int i = 0; i < 40; ++i) runs += "12345678A";
+         return runs;
+       }(),
+       "ISO 7064 MOD-97 checksum failed (remainder = 41, expected 1)"},
+      {"GE29NB00000001019049x7", "illegal character 'x' in IBAN"},  // inside what would be a run of eight
       // The first illegal character of the rearranged text is reported.
       {"GE'9NB00x0", "illegal character 'x' in IBAN"},
       {"GE'9NB0000", "illegal character '\\'' in IBAN"},

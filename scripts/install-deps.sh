@@ -10,7 +10,13 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev libzip-dev zlib1g-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libxml2-utils curl ca-certificates openssl
+  chromium fonts-noto-core fonts-noto-color-emoji
 )
+# The browser tests run on Node.js (20 or newer, present on the build machines);
+# Debian's own packages stand in only where no node is installed at all.
+if ! command -v node >/dev/null 2>&1; then
+  PACKAGES+=(nodejs npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,36 @@
+// ---- Start-up ------------------------------------------------------------------------
+// Functions that the host, the tests and scripted use reach by name.
+Object.assign(window, { buildPayment, fillFromPayment, loadCfg });
+
+async function startPage() {
+  state.lang = loadLang();
+  const cfg = loadCfg();
+  applyAppearance(cfg.theme, cfg.scale);
+  wireDialogs(); wireFindings(); wireOutput(); wireScenarios(); wireFieldBehaviours();
+  wireSettings(); wireModes(); wireWindowHook();
+  $$('.lang').forEach((b) => b.addEventListener('click', () => setLang(b.dataset.lang)));
+  onLanguageChange(() => {
+    fillPurposeList();
+    if (state.ref) fillTreasuryLists();
+    refreshCfgSummary();
+    rerenderLast();
+    setEngine($('engineChip').dataset.state === 'idle' ? 'online' : $('engineChip').dataset.state);
+  });
+  setVal('Priority', 'NORM'); setVal('DocNo', '1001'); setVal('ExecDate', todayISO());
+  setItMode(false, { announce: false });
+  showTab('print', { open: false });
+  setLang(state.lang, { store: false });
+  refreshBankChip(); refreshCfgSummary();
+  startupHooks.forEach((fn) => fn());
+  // The first run does not wait for the reference data; the lists and the
+  // explanations follow when it arrives.
+  const reference = loadReferenceData();
+  loadScenario('DE');
+  if (await reference) {
+    loadCfg(); refreshBankChip(); refreshCfgSummary();
+    if (state.last) renderResult(state.last);
+  }
+}
+
+if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', startPage);
+else startPage();

@@ -1,0 +1,44 @@
+// ---- Live processing: debounce, sequence numbers, newest answer wins --------
+const DEBOUNCE_MS = 220;
+const PROCESS_TIMEOUT_MS = 20000;
+
+function scheduleRun() {
+  clearTimeout(state.timer);
+  state.timer = setTimeout(runProcessing, DEBOUNCE_MS);
+}
+
+async function runProcessing() {
+  clearTimeout(state.timer);
+  const seq = ++state.seq;
+  const request = buildPayment();
+  setLightWorking();
+  const res = await apiPost('/api/ge/process', request, { timeout: PROCESS_TIMEOUT_MS });
+  if (seq !== state.seq) return; // a newer run has started meanwhile
+  if (res.ok) {
+    state.last = res.data;
+    state.lastIsPreview = false;
+    setEngine('online');
+    renderResult(res.data);
+    return;
+  }
+  try {
+    state.last = buildLocalPreview(request);
+    state.lastIsPreview = true;
+    setEngine('preview', res.error);
+    renderResult(state.last);
+  } catch (err) {
+    setEngine('offline', `${res.error}; ${err && err.message || err}`);
+  }
+}
+
+function setEngine(mode, detail = '') {
+  const chip = $('engineChip');
+  chip.dataset.state = mode;
+  const text = mode === 'online' ? tr('engineOn') : mode === 'preview' ? 'Web Standalone' : `${tr('engineOff')}${detail ? ` · ${detail}` : ''}`;
+  $('engineText').textContent = text;
+  chip.title = mode === 'preview' ? `${tr('apiDown')} (${detail})` : text;
+}
+
+function setLightWorking() {
+  $('light').setAttribute('aria-busy', 'true');
+}

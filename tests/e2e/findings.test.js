@@ -1,0 +1,100 @@
+// The findings list: order, reason codes, explanations, field links and fixes.
+// The answers here are crafted, so each case shows exactly one behaviour.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startTerminal } = require('./lib/terminal');
+const { launchBrowser, openPage, hook, settled } = require('./lib/browser');
+
+let terminal; let browser; let page; let context; let realAnswer;
+before(async () => {
+  terminal = await startTerminal();
+  browser = await launchBrowser();
+  ({ page, context } = await openPage(browser, terminal.base));
+  realAnswer = await page.evaluate(() => state.last);
+});
+after(async () => { await browser?.close(); await terminal?.stop(); });
+
+const finding = (severity, rule, path, suggestion) => ({
+  rule_id: rule, severity, field_path: path, message: `${rule} message`, iso_tag: 'Cdtr/PstlAdr',
+  ...(suggestion ? { suggestion: { field_path: suggestion[0], proposed_val: suggestion[1], reason: 'test' } } : {}),
+});
+
+async function renderWith(findings) {
+  const answer = JSON.parse(JSON.stringify(realAnswer));
+  answer.summary = { signal: 'RED', can_release: false, block_count: 2, warn_count: 1, info_count: 1, findings };
+  await context.route('**/api/ge/process', (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(answer) }));
+  await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/process')), page.evaluate(() => runProcessing())]);
+  await settled(page);
+  await context.unroute('**/api/ge/process');
+}
+
+const rows = () => page.locator('[data-test="finding"]').evaluateAll((els) => els.map((el) => ({
+  severity: el.dataset.severity, rule: el.dataset.rule,
+  sev: el.querySelector('[data-test="finding-sev"]').innerText,
+  fix: el.querySelector('[data-test="fix"]')?.innerText || null,
+})));
+
+test('findings are ordered by severity, with reason codes on BLOCK only and fixes only for known paths', async () => {
+  await renderWith([
+    finding('INFO', 'GE.LATINX.DEBTOR_NAME', 'Debtor.Name', ['Debtor.Name', 'LLC KARTLI']),
+    finding('WARN', 'GE.PMPG.CREDITOR_UNSTRUCTURED', 'Creditor.Address', ['Creditor.Address.TownName', 'Munich']),
+    finding('BLOCK', 'GE.TBC.FEE_BEN_FORBIDDEN', 'ChargeBearer', ['ChargeBearer', 'SHAR']),
+    finding('BLOCK', 'GE.AMOUNT.ZERO', 'Amount'),
+  ]);
+  assert.deepEqual(await rows(), [
+    { severity: 'BLOCK', rule: 'GE.TBC.FEE_BEN_FORBIDDEN', sev: 'BLOCK · CH16', fix: '⚡ Auto-fix → SHAR' },
+    { severity: 'BLOCK', rule: 'GE.AMOUNT.ZERO', sev: 'BLOCK · AM09', fix: null },
+    { severity: 'WARN', rule: 'GE.PMPG.CREDITOR_UNSTRUCTURED', sev: 'WARN', fix: '⚡ Auto-fix → Munich' },
+    { severity: 'INFO', rule: 'GE.LATINX.DEBTOR_NAME', sev: 'INFO', fix: null },
+  ]);
+  assert.equal(await hook(page, 'findings-count').innerText(), '4');
+  assert.equal(await hook(page, 'fix-all').isVisible(), true);
+});
+
+test('reason codes follow the rule identifier', async () => {
+  const codes = await page.evaluate(() => ['GE.IBAN.DEBTOR_INVALID', 'GE.ACCT.CREDITOR_MOD97', 'GE.PMPG.TOWN_PLACEHOLDER',
+    'GE.TBC.FEE_BEN_FORBIDDEN', 'GE.TBC.FX_BANK_BIC_REQUIRED', 'GE.TIN.DEBTOR_INVALID', 'GE.TBC.TREASURY_CODE',
+    'GE.TBC.ULTMT_DBTR_TIN', 'GE.AMOUNT.ZERO', 'SEPA-001', ''].map(reasonCode));
+  assert.deepEqual(codes, ['AC01', 'AC01', 'BE04', 'CH16', 'RC01', 'RR04', 'RR04', 'RR04', 'AM09', 'NARR', 'NARR']);
+});
+
+test('an auto-fix writes its field and starts a run; apply-all writes every offered fix', async () => {
+  await renderWith([
+    finding('BLOCK', 'GE.PMPG.PLACEHOLDER_TOWN', 'Creditor.Address.TownName', ['Creditor.Address.TownName', 'Munich']),
+    finding('BLOCK', 'GE.TBC.FEE_BEN_FORBIDDEN', 'ChargeBearer', ['ChargeBearer', 'DEBT']),
+  ]);
+  await page.fill('#CdtrCity', 'NOTPROVIDED');
+  await Promise.all([page.waitForRequest((r) => r.url().endsWith('/api/ge/process')),
+    page.locator('[data-rule="GE.PMPG.PLACEHOLDER_TOWN"] [data-test="fix"]').click()]);
+  assert.equal(await page.locator('#CdtrCity').inputValue(), 'Munich');
+  await settled(page);
+
+  await renderWith([
+    finding('BLOCK', 'GE.PMPG.PLACEHOLDER_TOWN', 'Creditor.Address.TownName', ['Creditor.Address.TownName', 'Berlin']),
+    finding('BLOCK', 'GE.TBC.FEE_BEN_FORBIDDEN', 'ChargeBearer', ['ChargeBearer', 'DEBT']),
+  ]);
+  await Promise.all([page.waitForRequest((r) => r.url().endsWith('/api/ge/process')), hook(page, 'fix-all').click()]);
+  assert.equal(await page.locator('#CdtrCity').inputValue(), 'Berlin');
+  assert.equal(await page.locator('#ChrgBr').inputValue(), 'DEBT');
+  await settled(page);
+});
+
+test('the field link focuses the form field, and explanations follow the language', async () => {
+  await hook(page, 'mode-toggle').click();
+  await renderWith([finding('BLOCK', 'GE.TBC.FEE_BEN_FORBIDDEN', 'ChargeBearer', ['ChargeBearer', 'SHAR'])]);
+  await page.locator('[data-test="finding-field"]').first().click();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'ChrgBr');
+  await hook(page, 'lang-ka').click();
+  const text = await page.locator('[data-test="finding"]').first().innerText();
+  assert.match(text, /BEN საკომისიო აკრძალულია/);
+  await hook(page, 'lang-en').click();
+  await hook(page, 'mode-toggle').click();
+});
+
+test('no findings shows the ready text', async () => {
+  await renderWith([]);
+  await hook(page, 'output-toggle').click();
+  assert.match(await hook(page, 'findings').innerText(), /✓ Structure is valid — ready to send to Bank Server\./);
+  assert.equal(await hook(page, 'fix-all').isVisible(), false);
+  await hook(page, 'output-toggle').click();
+});

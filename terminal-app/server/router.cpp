@@ -169,6 +169,12 @@ std::unique_ptr<httplib::Server> NewRouter() {
   // Methods without a handler kind in the library (OPTIONS, TRACE, ...) are
   // routed here; they carry no body that anyone reads.
   svr->set_pre_routing_handler([](const httplib::Request& r, httplib::Response& res) {
+    // Answers only ever cross the loopback interface, where compressing them
+    // costs far more than it saves (brotli at the library's level takes over a
+    // second for the page), so the client's offer of encodings is set aside
+    // before the library looks at it. The request object is the library's own
+    // mutable one, handed over as const.
+    const_cast<httplib::Request&>(r).headers.erase("Accept-Encoding");
     static const std::set<std::string> routed = {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"};
     if (routed.count(r.method)) return httplib::Server::HandlerResponse::Unhandled;
     serve(r, res, "");

@@ -33,6 +33,18 @@ TEST_F(RouterTest, PageRoutesServeTheSameBytes) {
   }
 }
 
+TEST_F(RouterTest, AnswersAreNeverCompressed) {
+  for (const char* path : {"/client-ge", "/api/ge/reference-data"}) {
+    auto res = server.Get(path, {{"Accept-Encoding", "gzip, deflate, br, zstd"}});
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_FALSE(res->has_header("Content-Encoding")) << path;
+  }
+  auto page = server.Get("/", {{"Accept-Encoding", "br"}});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->body, std::string(resources::ClientPage()));
+}
+
 TEST_F(RouterTest, BankListIsIndentedJSON) {
   auto res = server.Get("/api/ge/banks");
   ASSERT_TRUE(res);

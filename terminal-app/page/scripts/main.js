@@ -22,11 +22,12 @@ async function startPage() {
   setLang(state.lang, { store: false });
   refreshBankChip(); refreshCfgSummary();
   startupHooks.forEach((fn) => fn());
-  // The first run does not wait for the reference data; the lists and the
-  // explanations follow when it arrives.
-  const reference = loadReferenceData();
-  loadScenario('DE');
-  if (await reference) {
+  // The first run does not wait for the reference data, and the lists are
+  // filled only after the first result is on screen; the explanations and
+  // names that need the data follow with a second render.
+  const reference = fetchReferenceData();
+  await loadScenario('DE');
+  if (applyReferenceData(await reference)) {
     loadCfg(); refreshBankChip(); refreshCfgSummary();
     if (state.last) renderResult(state.last);
   }

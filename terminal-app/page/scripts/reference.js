@@ -4,8 +4,11 @@ const PRIMARY_CURRENCIES = ['GEL', 'EUR', 'USD', 'TRY', 'CNY', 'GBP', 'CHF', 'AE
 const PURPOSE_GROUPS = ['Commercial & Trade', 'Treasury & Tax', 'Cash Management & Corporate', 'Financial & Investment',
   'Payroll & HR', 'Real Estate, IP & Utilities', 'Social, Education & Healthcare'];
 
-async function loadReferenceData() {
-  const res = await apiGet('/api/ge/reference-data');
+function fetchReferenceData() { return apiGet('/api/ge/reference-data'); }
+
+// Keeps the reference data and fills the lists from it; a failure leaves the
+// lists as the markup has them.
+function applyReferenceData(res) {
   if (!res.ok) { console.warn('reference data unavailable:', res.error); return false; }
   state.ref = res.data;
   fillReferenceLists();

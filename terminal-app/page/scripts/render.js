@@ -22,6 +22,7 @@ function renderResult(r) {
   renderIntermediaryHint(p);
   renderFindings(r);
   renderOutputs();
+  performance.mark('vel-result'); // user timing: what the page benchmarks measure
 }
 
 function renderBankBadge(r, p) {

@@ -100,7 +100,7 @@ function loadScenario(code) {
   setVal('ExecDate', todayISO());
   resetBankBadge();
   refreshFieldHints();
-  runProcessing();
+  return runProcessing();
 }
 
 function clearForm() {

@@ -1,0 +1,59 @@
+// The output block's actions: copy, download and save each tab's file.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { startTerminal } = require('./lib/terminal');
+const { launchBrowser, openPage, hook, afterRun } = require('./lib/browser');
+
+let terminal; let browser; let page; let context;
+before(async () => {
+  terminal = await startTerminal();
+  browser = await launchBrowser();
+  ({ page, context } = await openPage(browser, terminal.base));
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: terminal.base });
+  await afterRun(page, () => page.fill('#E2E', 'INV-OUT-1'));
+  await hook(page, 'mode-toggle').click();
+});
+after(async () => { await browser?.close(); await terminal?.stop(); });
+
+const lastNotice = () => page.locator('[data-test="notice"]').last().innerText();
+
+test('each tab copies, downloads and saves its own file', async () => {
+  const cases = [
+    { tab: 'pain001', name: 'pain.001.001.09_INV-OUT-1.xml', member: 'pain001_xml' },
+    { tab: 'bank', name: 'TBC-ImportSinglePaymentOrders_INV-OUT-1.xml', member: 'tbc_soap' },
+    { tab: 'm2m', name: 'UBL-2.1-Invoice_INV-OUT-1.xml', member: 'ubl_invoice_xml' },
+    { tab: 'audit', name: 'georgian-core-audit_INV-OUT-1.json', member: null },
+  ];
+  for (const c of cases) {
+    await hook(page, `tab-${c.tab}`).click();
+    assert.equal(await hook(page, 'artifact-name').innerText(), c.name);
+    const expected = c.member ? await page.evaluate((m) => state.last[m], c.member)
+      : await page.evaluate(() => `${JSON.stringify({ payment: state.last.payment, summary: state.last.summary, m2m: state.last.m2m }, null, 2)}\n`);
+
+    await hook(page, 'act-copy').click();
+    await page.waitForFunction(() => document.querySelector('[data-test="notice"]:last-child')?.innerText.startsWith('Copied'));
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected, `${c.tab} copy`);
+
+    const [download] = await Promise.all([page.waitForEvent('download'), hook(page, 'act-download').click()]);
+    assert.equal(download.suggestedFilename(), c.name);
+    assert.equal(fs.readFileSync(await download.path(), 'utf8'), expected, `${c.tab} download`);
+
+    await hook(page, 'act-save').click();
+    await page.waitForFunction(() => /^(Saved: |Save failed)/.test(document.querySelector('[data-test="notice"]:last-child')?.innerText || ''));
+    const saved = path.join(terminal.home, 'Downloads', c.name);
+    assert.equal(await lastNotice(), `Saved: ${saved}`);
+    assert.equal(fs.readFileSync(saved, 'utf8'), expected, `${c.tab} save`);
+  }
+});
+
+test('the print tab offers only printing; saving the three client XMLs reports all three', async () => {
+  await hook(page, 'tab-print').click();
+  assert.equal(await hook(page, 'act-print').isVisible(), true);
+  for (const action of ['act-copy', 'act-download', 'act-save']) assert.equal(await hook(page, action).isVisible(), false);
+  assert.equal(await hook(page, 'artifact-name').innerText(), '');
+  await hook(page, 'save-all').click();
+  await page.waitForFunction(() => /^(Saved: |Save failed)/.test(document.querySelector('[data-test="notice"]:last-child')?.innerText || ''));
+  assert.equal(await lastNotice(), 'Saved: 3 XML');
+});

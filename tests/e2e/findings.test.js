@@ -1,18 +1,16 @@
 // The findings list: order, reason codes, explanations, field links and fixes.
 // The answers here are crafted, so each case shows exactly one behaviour.
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { startTerminal } = require('./lib/terminal');
-const { launchBrowser, openPage, hook, settled } = require('./lib/browser');
+const { terminalSuite } = require('./lib/suite');
+const { hook, settled } = require('./lib/browser');
 
-let terminal; let browser; let page; let context; let realAnswer;
+const suite = terminalSuite({ open: true });
+let page; let context; let realAnswer;
 before(async () => {
-  terminal = await startTerminal();
-  browser = await launchBrowser();
-  ({ page, context } = await openPage(browser, terminal.base));
+  ({ page, context } = await suite.ready);
   realAnswer = await page.evaluate(() => state.last);
 });
-after(async () => { await browser?.close(); await terminal?.stop(); });
 
 const finding = (severity, rule, path, suggestion) => ({
   rule_id: rule, severity, field_path: path, message: `${rule} message`, iso_tag: 'Cdtr/PstlAdr',

@@ -1,18 +1,16 @@
 // Accountant and IT modes, the output block, printing, keyboard use and an
 // accessibility check with axe-core.
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { startTerminal } = require('./lib/terminal');
-const { launchBrowser, openPage, hook, settled, afterRun } = require('./lib/browser');
+const { terminalSuite } = require('./lib/suite');
+const { hook, settled, afterRun } = require('./lib/browser');
 
-let terminal; let browser; let page;
+const suite = terminalSuite({ open: true });
+let page;
 before(async () => {
-  terminal = await startTerminal();
-  browser = await launchBrowser();
-  ({ page } = await openPage(browser, terminal.base));
+  ({ page } = await suite.ready);
 });
-after(async () => { await browser?.close(); await terminal?.stop(); });
 
 const TECH = ['pain001', 'bank', 'm2m', 'audit', 'matrix'];
 const visibleTabs = () => page.locator('[data-test^="tab-"]').evaluateAll((els) => els.filter((e) => e.offsetParent !== null).map((e) => e.dataset.test.slice(4)));

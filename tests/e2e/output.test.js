@@ -1,21 +1,19 @@
 // The output block's actions: copy, download and save each tab's file.
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { startTerminal } = require('./lib/terminal');
-const { launchBrowser, openPage, hook, afterRun } = require('./lib/browser');
+const { terminalSuite } = require('./lib/suite');
+const { hook, afterRun } = require('./lib/browser');
 
-let terminal; let browser; let page; let context;
+const suite = terminalSuite({ open: true });
+let terminal; let page; let context;
 before(async () => {
-  terminal = await startTerminal();
-  browser = await launchBrowser();
-  ({ page, context } = await openPage(browser, terminal.base));
+  ({ terminal, page, context } = await suite.ready);
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: terminal.base });
   await afterRun(page, () => page.fill('#E2E', 'INV-OUT-1'));
   await hook(page, 'mode-toggle').click();
 });
-after(async () => { await browser?.close(); await terminal?.stop(); });
 
 const lastNotice = () => page.locator('[data-test="notice"]').last().innerText();
 

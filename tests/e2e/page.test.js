@@ -1,12 +1,12 @@
 // The page as served: one self-contained document under a strict policy.
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { startTerminal } = require('./lib/terminal');
-const { launchBrowser, openPage, hook, afterRun } = require('./lib/browser');
+const { terminalSuite } = require('./lib/suite');
+const { openPage, hook, afterRun } = require('./lib/browser');
 
+const suite = terminalSuite();
 let terminal; let browser;
-before(async () => { terminal = await startTerminal(); browser = await launchBrowser(); });
-after(async () => { await browser?.close(); await terminal?.stop(); });
+before(async () => { ({ terminal, browser } = await suite.ready); });
 
 test('the three page routes serve one document with its security headers', async () => {
   const bodies = [];

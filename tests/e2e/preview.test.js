@@ -1,17 +1,15 @@
 // The local preview: when the core stops answering the page keeps checking.
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { startTerminal } = require('./lib/terminal');
-const { launchBrowser, openPage, hook, settled } = require('./lib/browser');
+const { terminalSuite } = require('./lib/suite');
+const { hook, settled } = require('./lib/browser');
 
-let terminal; let browser; let page;
+const suite = terminalSuite({ open: true });
+let terminal; let page;
 before(async () => {
-  terminal = await startTerminal();
-  browser = await launchBrowser();
-  ({ page } = await openPage(browser, terminal.base));
+  ({ terminal, page } = await suite.ready);
   await terminal.stop();
 });
-after(async () => { await browser?.close(); await terminal?.stop(); });
 
 const ruleIds = () => page.locator('[data-test="finding"]').evaluateAll((els) => els.map((el) => el.dataset.rule));
 

@@ -1,16 +1,14 @@
 // The form, the request it builds and the live processing loop.
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { startTerminal } = require('./lib/terminal');
-const { launchBrowser, openPage, hook, settled, afterRun, recordProcessRequests } = require('./lib/browser');
+const { terminalSuite } = require('./lib/suite');
+const { hook, settled, afterRun } = require('./lib/browser');
 
-let terminal; let browser; let page; let context;
+const suite = terminalSuite({ open: true });
+let page; let context;
 before(async () => {
-  terminal = await startTerminal();
-  browser = await launchBrowser();
-  ({ page, context } = await openPage(browser, terminal.base));
+  ({ page, context } = await suite.ready);
 });
-after(async () => { await browser?.close(); await terminal?.stop(); });
 
 
 test('a burst of typing sends exactly one request, once the typing has paused', async () => {

@@ -2,20 +2,18 @@
 // mode with the M2M tab, the printed order, the settings dialog, and each
 // language. They are written to the build folder; with UPDATE_DOCS=1 the ones
 // the README shows are copied into docs/.
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { startTerminal } = require('./lib/terminal');
-const { launchBrowser, openPage, hook, afterRun, shotPath } = require('./lib/browser');
+const { terminalSuite } = require('./lib/suite');
+const { hook, afterRun, shotPath } = require('./lib/browser');
 
-let terminal; let browser; let page;
+const suite = terminalSuite({ open: true });
+let page;
 before(async () => {
-  terminal = await startTerminal();
-  browser = await launchBrowser();
-  ({ page } = await openPage(browser, terminal.base));
+  ({ page } = await suite.ready);
 });
-after(async () => { await browser?.close(); await terminal?.stop(); });
 
 const DOCS = ['page-accountant', 'page-it-m2m', 'page-printed-order'];
 

@@ -1,12 +1,12 @@
 // Settings and browser storage: what is kept, what never is, and languages.
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { startTerminal } = require('./lib/terminal');
-const { launchBrowser, openPage, hook, settled } = require('./lib/browser');
+const { terminalSuite } = require('./lib/suite');
+const { openPage, hook, settled } = require('./lib/browser');
 
+const suite = terminalSuite();
 let terminal; let browser;
-before(async () => { terminal = await startTerminal(); browser = await launchBrowser(); });
-after(async () => { await browser?.close(); await terminal?.stop(); });
+before(async () => { ({ terminal, browser } = await suite.ready); });
 
 const stored = (page, key) => page.evaluate((k) => localStorage.getItem(k), key);
 

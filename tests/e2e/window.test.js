@@ -1,12 +1,12 @@
 // The window hook: the host's binding when there is one, the page alone otherwise.
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { startTerminal } = require('./lib/terminal');
-const { launchBrowser, openPage, hook } = require('./lib/browser');
+const { terminalSuite } = require('./lib/suite');
+const { openPage, hook } = require('./lib/browser');
 
+const suite = terminalSuite();
 let terminal; let browser;
-before(async () => { terminal = await startTerminal(); browser = await launchBrowser(); });
-after(async () => { await browser?.close(); await terminal?.stop(); });
+before(async () => { ({ terminal, browser } = await suite.ready); });
 
 test('without a host binding the page docks, halves and closes itself', async () => {
   const { page, context } = await openPage(browser, terminal.base);

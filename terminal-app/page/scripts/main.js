@@ -14,7 +14,8 @@ async function startPage() {
     if (state.ref) fillTreasuryLists();
     refreshCfgSummary();
     rerenderLast();
-    setEngine($('engineChip').dataset.state === 'idle' ? 'online' : $('engineChip').dataset.state);
+    const engine = $('engineChip').dataset.state;
+    if (engine !== 'idle') setEngine(engine, $('engineChip').dataset.detail || '');
   });
   setVal('Priority', 'NORM'); setVal('DocNo', '1001'); setVal('ExecDate', todayISO());
   setItMode(false, { announce: false });

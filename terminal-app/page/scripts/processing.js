@@ -34,6 +34,7 @@ async function runProcessing() {
 function setEngine(mode, detail = '') {
   const chip = $('engineChip');
   chip.dataset.state = mode;
+  chip.dataset.detail = detail;
   const text = mode === 'online' ? tr('engineOn') : mode === 'preview' ? 'Web Standalone' : `${tr('engineOff')}${detail ? ` · ${detail}` : ''}`;
   $('engineText').textContent = text;
   chip.title = mode === 'preview' ? `${tr('apiDown')} (${detail})` : text;

@@ -39,15 +39,6 @@ async function openPage(browser, base, { viewport = { width: 1480, height: 940 }
   return { context, page, problems };
 }
 
-// Records the bodies of the processing requests the page sends.
-function recordProcessRequests(page) {
-  const bodies = [];
-  page.on('request', (req) => {
-    if (req.url().endsWith('/api/ge/process') && req.method() === 'POST') bodies.push(JSON.parse(req.postData()));
-  });
-  return bodies;
-}
-
 function shotPath(name) { return path.join(process.env.VEL_E2E_OUT || '.', `${name}.png`); }
 
-module.exports = { launchBrowser, openPage, hook, settled, afterRun, recordProcessRequests, shotPath };
+module.exports = { launchBrowser, openPage, hook, settled, afterRun, shotPath };

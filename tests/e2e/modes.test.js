@@ -2,9 +2,9 @@
 // accessibility check with axe-core.
 const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const { terminalSuite } = require('./lib/suite');
 const { hook, settled, afterRun } = require('./lib/browser');
+const { axeViolations } = require('./lib/axe');
 
 const suite = terminalSuite({ open: true });
 let page;
@@ -14,16 +14,6 @@ before(async () => {
 
 const TECH = ['pain001', 'bank', 'm2m', 'audit', 'matrix'];
 const visibleTabs = () => page.locator('[data-test^="tab-"]').evaluateAll((els) => els.filter((e) => e.offsetParent !== null).map((e) => e.dataset.test.slice(4)));
-
-async function axeViolations() {
-  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') }).catch(async () => {
-    // The page's policy refuses added scripts; evaluate the library instead.
-    await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
-  });
-  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
-  return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-    .map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(' | ')}`);
-}
 
 test('accountant mode hides the technical parts; IT mode shows them and opens the block', async () => {
   assert.equal(await hook(page, 'output').isVisible(), false);
@@ -58,12 +48,12 @@ test('accountant mode hides the technical parts; IT mode shows them and opens th
 });
 
 test('no serious or critical accessibility violation in either mode or in the settings dialog', async () => {
-  assert.deepEqual(await axeViolations(), [], 'accountant mode');
+  assert.deepEqual(await axeViolations(page), [], 'accountant mode');
   await hook(page, 'mode-toggle').click();
   await hook(page, 'tab-audit').click();
-  assert.deepEqual(await axeViolations(), [], 'IT mode');
+  assert.deepEqual(await axeViolations(page), [], 'IT mode');
   await hook(page, 'settings-open').click();
-  assert.deepEqual(await axeViolations(), [], 'settings dialog');
+  assert.deepEqual(await axeViolations(page), [], 'settings dialog');
   await page.keyboard.press('Escape');
   assert.equal(await hook(page, 'settings').isVisible(), false);
   await hook(page, 'mode-toggle').click();

@@ -31,7 +31,7 @@ const IMPORT_SAMPLES = {
     'Комиссия=SHA',
     'КонецДокумента',
     'КонецФайла',
-  ].join('\r\n'),
+  ].join('\n'),
   balance: JSON.stringify({
     payment_order: {
       DocumentNumber: '2207',

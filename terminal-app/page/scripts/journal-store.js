@@ -35,9 +35,7 @@ function journalChanged() {
 }
 
 function refreshJournalCount() {
-  const count = String(journalRows().length);
-  $('journalCount').textContent = count;
-  $('journalOpen').setAttribute('aria-label', `Журнал: ${count}`);
+  $('journalCount').textContent = String(journalRows().length);
 }
 
 const sameRow = (a, b) => a.id === b.id || (!!b.e2e && a.e2e === b.e2e);

@@ -95,3 +95,6 @@ function wireOfficerDispatch() {
   onLanguageChange(renderOfficerBar);
 }
 onStartup(wireOfficerDispatch);
+
+// Reached by name from the host, the tests and scripted use.
+Object.assign(window, { dispatchToOfficerCore, pollOfficerPain002, renderOfficerPain002 });

@@ -1,0 +1,184 @@
+// The 1C / Balance dialog and the invoice and QR dialog: samples, exports,
+// documents made here (DOCX, PDF), pasted QR texts, and what a bad file does.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startTerminal } = require('./lib/terminal');
+const { launchBrowser, openPage, hook, settled } = require('./lib/browser');
+const { axeViolations } = require('./lib/axe');
+const { makeDocx, makePdf } = require('./lib/documents');
+
+let terminal; let browser; let page;
+before(async () => {
+  terminal = await startTerminal();
+  browser = await launchBrowser();
+  ({ page } = await openPage(browser, terminal.base));
+});
+after(async () => { await browser?.close(); await terminal?.stop(); });
+
+const INVOICE = [
+  'COMMERCIAL INVOICE', 'Invoice No: DX-2026-0042', 'Date: 02.11.2026', 'Amount Due: EUR 12,345.60', '',
+  'SELLER', 'Name: Alpenblick Maschinenbau GmbH', 'Address: Leopoldstrasse 112, 80802 Munich, Germany',
+  'IBAN: DE89 3704 0044 0532 0130 00', 'BIC: DEUTDEMM', '',
+  'BUYER', 'Name: Kartli Trade LLC', 'Tax code: 204876543', 'IBAN: GE61TB7777777777777777', '',
+  'DESCRIPTION', 'Spare parts for packaging line, order PO-5521',
+];
+const EPC = 'BCD\n002\n1\nSCT\nCOBADEFF\nNeckar Logistik GmbH\nDE89370400440532013000\nEUR1500.00\nGDDS\nNL-7781\nFreight Hamburg-Poti';
+
+const formValues = () => page.evaluate(() => Object.fromEntries($$('.form-area input, .form-area select, .form-area textarea')
+  .map((e) => [e.id, e.type === 'checkbox' ? e.checked : e.value])));
+const lastNotice = () => page.locator('[data-test="notice"]').last().innerText();
+const answerOf = (route) => page.waitForResponse((r) => r.url().endsWith(route)).then((r) => r.json());
+
+async function openDialogOf(name) {
+  if (!(await hook(page, `${name}-dialog`).isVisible())) await hook(page, `${name}-open`).click();
+}
+
+test('the 1C and Balance samples fill the form and start a run', async () => {
+  const cases = [
+    { sample: '1c', first: /^1CClientBankExchange\nВерсияФормата=1\.03\n/, CdtrName: 'შპს ბათუმის ნავსადგური', Amount: '14200.00', Currency: 'GEL', Rail: 'ATS', IntrmyBic: '' },
+    { sample: 'balance', first: /^\{\n {2}"payment_order"/, CdtrName: 'Bosphorus Tekstil A.S.', Amount: '45000.00', Currency: 'USD', Rail: 'SWIFT', IntrmyBic: 'CHASUS33' },
+  ];
+  for (const c of cases) {
+    await openDialogOf('import');
+    await hook(page, `import-sample-${c.sample}`).click();
+    const text = await hook(page, 'import-text').inputValue();
+    assert.match(text, c.first, c.sample);
+    const posted = page.waitForRequest((r) => r.url().endsWith('/api/ge/1c-import'));
+    const run = page.waitForResponse((r) => r.url().endsWith('/api/ge/process'));
+    await hook(page, 'import-run').click();
+    const request = await posted;
+    assert.equal(request.postData(), text);
+    assert.equal(request.headers()['content-type'], 'text/plain; charset=utf-8');
+    await run;
+    await settled(page);
+    assert.equal(await hook(page, 'import-dialog').isVisible(), false, c.sample);
+    assert.equal(await lastNotice(), 'Import applied');
+    const form = await formValues();
+    for (const id of ['CdtrName', 'Amount', 'Currency', 'Rail', 'IntrmyBic']) assert.equal(form[id], c[id], `${c.sample} ${id}`);
+  }
+});
+
+test('a broken export, an empty one or a bad file shows the error in the dialog and leaves the form alone', async () => {
+  const form = await formValues();
+  const cases = [
+    { file: { name: 'order.json', mimeType: 'application/json', buffer: Buffer.from('{"payment_order": ') }, error: /^invalid Balance JSON: / },
+    { text: '   ', error: /^empty 1C \/ Balance payload$/ },
+  ];
+  for (const c of cases) {
+    await openDialogOf('import');
+    if (c.file) {
+      await hook(page, 'import-file').setInputFiles(c.file);
+      await page.waitForFunction((t) => document.querySelector('[data-test="import-text"]').value === t, c.file.buffer.toString());
+    } else {
+      await hook(page, 'import-text').fill(c.text);
+    }
+    await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/1c-import')), hook(page, 'import-run').click()]);
+    assert.match(await hook(page, 'import-msg').innerText(), c.error);
+    assert.match(await hook(page, 'import-msg').getAttribute('class'), /\bbad\b/);
+    assert.equal(await hook(page, 'import-dialog').isVisible(), true);
+    assert.deepEqual(await formValues(), form);
+  }
+  assert.deepEqual(await axeViolations(page), [], 'import dialog');
+  await page.keyboard.press('Escape');
+});
+
+test('the sample documents go through the first phase and report the address confidence', async () => {
+  for (const doc of ['INV_DE', 'INV_GE_DOM', 'CTR_TR']) {
+    await openDialogOf('import');
+    const answer = answerOf('/api/ge/m2m/load-doc');
+    await hook(page, `import-doc-${doc}`).click();
+    const data = await answer;
+    await page.waitForFunction(() => /loaded/.test(document.querySelector('[data-test="import-msg"]').textContent));
+    assert.equal(await hook(page, 'import-msg').innerText(), `🤖 Phase 1 M2M loaded (${doc}) · Addr Conf: ${Math.round(data.address_conf_cdtr * 100)}%`);
+    assert.equal((await formValues()).CdtrAccount, data.payment.creditor.account, doc);
+  }
+  await page.keyboard.press('Escape');
+});
+
+test('invoices as DOCX and PDF files made here, a text file and a pasted EPC text fill the form', async () => {
+  const cases = [
+    { name: 'DOCX', file: { name: 'invoice.docx', mimeType: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document', buffer: makeDocx(INVOICE) },
+      notice: '[DOCX] 11 fields placed', Amount: '12345.60', CdtrName: 'Alpenblick Maschinenbau GmbH' },
+    { name: 'PDF', file: { name: 'invoice.pdf', mimeType: 'application/pdf', buffer: makePdf(INVOICE) },
+      notice: '[PDF] 7 fields placed', Amount: '12345.60' },
+    { name: 'text file', file: { name: 'qr.txt', mimeType: 'text/plain', buffer: Buffer.from(EPC) }, readsText: true,
+      notice: '[QR_EPC_SEPA] 7 fields placed', Amount: '1500.00', CdtrName: 'Neckar Logistik GmbH' },
+    { name: 'pasted EPC', text: EPC, notice: '[QR_EPC_SEPA] 7 fields placed', Amount: '1500.00', CdtrName: 'Neckar Logistik GmbH' },
+  ];
+  for (const c of cases) {
+    await openDialogOf('intake');
+    await hook(page, 'intake-text').fill('');
+    if (c.file) await hook(page, 'intake-file').setInputFiles(c.file);
+    if (c.text) await hook(page, 'intake-text').fill(c.text);
+    if (c.readsText) await page.waitForFunction((t) => document.querySelector('[data-test="intake-text"]').value === t, EPC);
+    if (c.file && !c.readsText) await page.waitForFunction(() => /File ready/.test(document.querySelector('[data-test="intake-msg"]').textContent));
+    const posted = page.waitForRequest((r) => r.url().endsWith('/api/ge/parse-invoice'));
+    const run = page.waitForResponse((r) => r.url().endsWith('/api/ge/process'));
+    await hook(page, 'intake-run').click();
+    const body = JSON.parse((await posted).postData());
+    if (c.file && !c.readsText) {
+      assert.equal(body.filename, c.file.name, c.name);
+      assert.equal(body.raw_text, '', c.name);
+      assert.equal(Buffer.from(body.file_base64.split('base64,')[1], 'base64').equals(c.file.buffer), true, `${c.name}: the file travels whole`);
+    } else {
+      assert.equal(body.raw_text, EPC, c.name);
+      assert.equal(body.file_base64, '', c.name);
+    }
+    await run;
+    await settled(page);
+    assert.equal(await hook(page, 'intake-dialog').isVisible(), false, c.name);
+    assert.equal(await lastNotice(), c.notice, c.name);
+    const form = await formValues();
+    assert.equal(form.CdtrAccount, 'DE89370400440532013000', c.name);
+    assert.equal(form.Amount, c.Amount, c.name);
+    if (c.CdtrName) assert.equal(form.CdtrName, c.CdtrName, c.name);
+    await hook(page, 'intake-file').setInputFiles([]);
+  }
+});
+
+test('a file the intake cannot read, or nothing at all, leaves the form alone', async () => {
+  const form = await formValues();
+  await openDialogOf('intake');
+  await hook(page, 'intake-text').fill('');
+  const requests = [];
+  page.on('request', (r) => { if (r.url().endsWith('/api/ge/parse-invoice')) requests.push(r); });
+  await hook(page, 'intake-run').click();
+  assert.equal(await hook(page, 'intake-msg').innerText(), 'Paste a text or choose a file first.');
+  assert.equal(requests.length, 0, 'nothing is sent');
+
+  await hook(page, 'intake-file').setInputFiles({ name: 'contract.docx', mimeType: 'application/octet-stream', buffer: Buffer.from('this is not a zip archive') });
+  await page.waitForFunction(() => /File ready/.test(document.querySelector('[data-test="intake-msg"]').textContent));
+  await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/parse-invoice')), hook(page, 'intake-run').click()]);
+  assert.match(await hook(page, 'intake-msg').innerText(), /^✗ open \.docx zip: /);
+  assert.equal(await hook(page, 'intake-dialog').isVisible(), true);
+  assert.deepEqual(await formValues(), form);
+  await hook(page, 'intake-file').setInputFiles([]);
+  await page.keyboard.press('Escape');
+});
+
+test('a sample text shows its report: preview, format and fields, and the payment QR (the scannable one when given)', async () => {
+  await openDialogOf('intake');
+  const answer = answerOf('/api/ge/parse-invoice');
+  await hook(page, 'intake-sample-QR_EPC_DE').click();
+  const data = await answer;
+  await page.waitForFunction(() => /QR_EPC_SEPA/.test(document.querySelector('[data-test="intake-msg"]').textContent));
+  assert.equal(await hook(page, 'intake-preview').textContent(), data.report.raw_text_preview);
+  assert.equal((await hook(page, 'intake-msg').innerText()).replace(/\s+/g, ' '), `[QR_EPC_SEPA] ${data.report.extracted_fields.join(' ')}`);
+  assert.equal(await page.locator('#intakeQr figcaption').innerText(), 'ISO / EPC Payment QR');
+  assert.equal((await formValues()).CdtrAccount, data.payment.creditor.account);
+  assert.deepEqual(await axeViolations(page), [], 'intake dialog with a report');
+
+  const scannable = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 21 21"><rect width="7" height="7"/></svg>';
+  await page.route('**/api/ge/parse-invoice', async (route) => {
+    const res = await route.fetch();
+    const json = await res.json();
+    json.report.qr_code_svg = scannable;
+    await route.fulfill({ response: res, json });
+  });
+  await hook(page, 'intake-sample-RAW_INV_DE').click();
+  await page.waitForFunction(() => /INVOICE_TEXT/.test(document.querySelector('[data-test="intake-msg"]').textContent));
+  const src = await page.locator('#intakeQr img').getAttribute('src');
+  assert.equal(Buffer.from(src.split('base64,')[1], 'base64').toString('utf8'), scannable);
+  await page.unroute('**/api/ge/parse-invoice');
+  await page.keyboard.press('Escape');
+});

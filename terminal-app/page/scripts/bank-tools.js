@@ -119,6 +119,7 @@ async function runSandboxSync() {
   const profile = bankProfile(cfg.bankProfile);
   const account = cfg.acct || (profile && profile.default_debtor_iban) || SANDBOX_ACCOUNT_FALLBACK;
   bankLog(`⏳ ${tr('sandboxConnecting')}`);
+  setHtml($('bankMovements'), html``);
   const res = await officerPost('/api/money/sync-sandbox', { base_url: cfg.env, client_id: cfg.key, client_secret: cfg.secret, account });
   if (!res.ok) { bankLog(`✗ ${shortError(answerError(res))}`, 'bad'); return; }
   bankLog(sandboxSummary(res.data), 'good');

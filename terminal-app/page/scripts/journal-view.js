@@ -51,7 +51,7 @@ function paymentRowsTable(rows) {
     <thead><tr><th scope="col">Платёж / E2E</th><th scope="col">Дата</th><th scope="col">Плательщик</th><th scope="col">Получатель</th>
       <th scope="col" class="num">Сумма</th><th scope="col">Комиссия</th><th scope="col">Назначение</th><th scope="col">Статус</th><th scope="col"><span class="sr-only">Квитанция</span></th></tr></thead>
     <tbody>${rows.map((r) => html`<tr data-test="journal-row" data-id="${r.id}">
-      <td><b class="mono">${r.id}</b><div class="sub mono">${r.e2e}</div></td>
+      <td><b class="mono nowrap">${r.id}</b><div class="sub mono">${r.e2e}</div></td>
       <td class="mono nowrap">${r.date}</td>
       <td>${r.debtor}<div class="sub mono">${r.debtorTin ? `ИНН ${r.debtorTin}` : ''}</div></td>
       <td>${r.creditor}<div class="sub"><span class="mono">${r.creditorBic}</span>${r.rail ? ` · ${r.rail}` : ''}</div></td>
@@ -67,7 +67,7 @@ function feeRowsTable(fees) {
   return html`<table class="journal-table">
     <thead><tr><th scope="col">№</th><th scope="col">MsgId проводки</th><th scope="col">Платёж</th><th scope="col" class="num">Сумма</th><th scope="col">Описание</th><th scope="col">Дата</th></tr></thead>
     <tbody>${fees.map((f) => html`<tr data-test="journal-row" data-id="${f.id}">
-      <td class="mono">${f.id}<div class="sub">${f.kind}</div></td>
+      <td class="mono nowrap">${f.id}<div class="sub">${f.kind}</div></td>
       <td class="mono">${f.msg_id}</td>
       <td class="mono">${f.uetr}</td>
       <td class="num mono nowrap"><b>${f.amount}</b> ${f.ccy}</td>

@@ -3,15 +3,16 @@
 // the sandbox sync through the officer-side service.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startTerminal, freePort } = require('./lib/terminal');
+const { freePort } = require('./lib/terminal');
+const { terminalSuite } = require('./lib/suite');
 const { startOfficer } = require('./lib/officer');
-const { launchBrowser, openPage, hook, settled } = require('./lib/browser');
+const { openPage, hook, settled } = require('./lib/browser');
 
-let terminal; let officer; let browser; let page; let deadGateway;
+const suite = terminalSuite();
+let officer; let page; let deadGateway;
 before(async () => {
-  terminal = await startTerminal();
+  const { terminal, browser } = await suite.ready;
   officer = await startOfficer();
-  browser = await launchBrowser();
   deadGateway = `http://127.0.0.1:${await freePort()}`;
   ({ page } = await openPage(browser, terminal.base, {
     beforeLoad: (p) => p.addInitScript((env) => {
@@ -24,7 +25,7 @@ before(async () => {
   await hook(page, 'mode-toggle').click();
   await hook(page, 'tab-bank').click();
 });
-after(async () => { await browser?.close(); await officer?.stop(); await terminal?.stop(); });
+after(async () => { await officer?.stop(); });
 
 async function setSettings(values) {
   await hook(page, 'settings-open').click();

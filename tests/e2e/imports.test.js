@@ -1,19 +1,15 @@
 // The 1C / Balance dialog and the invoice and QR dialog: samples, exports,
 // documents made here (DOCX, PDF), pasted QR texts, and what a bad file does.
-const { test, before, after } = require('node:test');
+const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
-const { startTerminal } = require('./lib/terminal');
-const { launchBrowser, openPage, hook, settled } = require('./lib/browser');
+const { terminalSuite } = require('./lib/suite');
+const { hook, settled } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
 const { makeDocx, makePdf } = require('./lib/documents');
 
-let terminal; let browser; let page;
-before(async () => {
-  terminal = await startTerminal();
-  browser = await launchBrowser();
-  ({ page } = await openPage(browser, terminal.base));
-});
-after(async () => { await browser?.close(); await terminal?.stop(); });
+const suite = terminalSuite({ open: true });
+let page;
+before(async () => { ({ page } = await suite.ready); });
 
 const INVOICE = [
   'COMMERCIAL INVOICE', 'Invoice No: DX-2026-0042', 'Date: 02.11.2026', 'Amount Due: EUR 12,345.60', '',

@@ -4,18 +4,15 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { startTerminal } = require('./lib/terminal');
+const { terminalSuite } = require('./lib/suite');
 const { startOfficer } = require('./lib/officer');
-const { launchBrowser, openPage, hook, settled } = require('./lib/browser');
+const { hook, settled } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
 
-let terminal; let browser; let page; let officer = null;
-before(async () => {
-  terminal = await startTerminal();
-  browser = await launchBrowser();
-  ({ page } = await openPage(browser, terminal.base));
-});
-after(async () => { await browser?.close(); await officer?.stop(); await terminal?.stop(); });
+const suite = terminalSuite({ open: true });
+let page; let officer = null;
+before(async () => { ({ page } = await suite.ready); });
+after(async () => { await officer?.stop(); });
 
 const JOURNAL_KEY = 'vel.ge.acc.journal';
 const SAMPLE_IDS = ['PMT-000027', 'PMT-000008', 'PMT-000010', 'PMT-000011', 'PMT-000012', 'PMT-000009'];

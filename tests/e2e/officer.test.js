@@ -3,18 +3,17 @@
 const { test, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { startTerminal } = require('./lib/terminal');
+const { terminalSuite } = require('./lib/suite');
 const { startOfficer } = require('./lib/officer');
-const { launchBrowser, openPage, hook, afterRun } = require('./lib/browser');
+const { openPage, hook, afterRun } = require('./lib/browser');
 
+const suite = terminalSuite({ open: true });
 let terminal; let officer; let browser; let page;
 before(async () => {
-  terminal = await startTerminal();
+  ({ terminal, browser, page } = await suite.ready);
   officer = await startOfficer();
-  browser = await launchBrowser();
-  ({ page } = await openPage(browser, terminal.base));
 });
-after(async () => { await browser?.close(); await officer?.stop(); await terminal?.stop(); });
+after(async () => { await officer?.stop(); });
 beforeEach(() => officer.reset());
 
 const UETR = '5e1f6c2a-7b3d-4c8e-9f10-a1b2c3d4e5f6';

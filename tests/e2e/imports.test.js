@@ -132,6 +132,39 @@ test('invoices as DOCX and PDF files made here, a text file and a pasted EPC tex
   }
 });
 
+// A 1x1 PNG: enough for the browser to open it as a picture.
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
+
+test('a picture of a QR code: read by the browser\'s detector and extracted at once, else sent as it is', async () => {
+  await openDialogOf('intake');
+  await page.evaluate((epc) => {
+    window.BarcodeDetector = class { async detect(image) { return image.width === 1 ? [{ rawValue: epc }] : []; } };
+  }, EPC);
+  const posted = page.waitForRequest((r) => r.url().endsWith('/api/ge/parse-invoice'));
+  await hook(page, 'intake-file').setInputFiles({ name: 'qr.png', mimeType: 'image/png', buffer: PNG });
+  assert.equal(JSON.parse((await posted).postData()).raw_text, EPC);
+  await page.waitForFunction(() => !document.querySelector('[data-test="intake-dialog"]').open);
+  assert.equal(await lastNotice(), '[QR_EPC_SEPA] 7 fields placed');
+
+  await page.evaluate(() => { delete window.BarcodeDetector; });
+  await openDialogOf('intake');
+  await hook(page, 'intake-text').fill('');
+  await hook(page, 'intake-file').setInputFiles({ name: 'scan.png', mimeType: 'image/png', buffer: PNG });
+  await page.waitForFunction(() => /File ready/.test(document.querySelector('[data-test="intake-msg"]').textContent));
+  let body = null;
+  await page.route('**/api/ge/parse-invoice', (route) => {
+    body = JSON.parse(route.request().postData());
+    return route.fulfill({ status: 400, json: { ok: false, error: 'no payment QR code in the picture' } });
+  });
+  await hook(page, 'intake-run').click();
+  await page.waitForFunction(() => /^✗ /.test(document.querySelector('[data-test="intake-msg"]').textContent));
+  await page.unroute('**/api/ge/parse-invoice');
+  assert.deepEqual(body, { filename: 'scan.png', raw_text: '', file_base64: `data:image/png;base64,${PNG.toString('base64')}` });
+  assert.equal(await hook(page, 'intake-msg').innerText(), '✗ no payment QR code in the picture');
+  await hook(page, 'intake-file').setInputFiles([]);
+  await page.keyboard.press('Escape');
+});
+
 test('a file the intake cannot read, or nothing at all, leaves the form alone', async () => {
   const form = await formValues();
   await openDialogOf('intake');

@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const { terminalSuite } = require('./lib/suite');
 const { startOfficer } = require('./lib/officer');
 const { openPage, hook, afterRun } = require('./lib/browser');
+const { axeViolations } = require('./lib/axe');
 
 const suite = terminalSuite({ open: true });
 let terminal; let officer; let browser; let page;
@@ -180,6 +181,7 @@ test('the receipt: raw XML behind its toggle, saved as its artifact, printed alo
   }
   assert.equal(await hook(page, 'receipt-xml').isVisible(), false);
   await hook(page, 'receipt-xml-toggle').click();
+  assert.deepEqual(await axeViolations(page), [], 'receipt tab');
   assert.equal(await hook(page, 'receipt-xml').textContent(), pain002({ status: 'ACSP', uetr: UETR }).trim());
   assert.equal(await hook(page, 'artifact-name').innerText(), 'pain.002.001.10_PMT-000031.xml');
   await hook(page, 'act-save').click();

@@ -7,9 +7,10 @@ const { freePort } = require('./lib/terminal');
 const { terminalSuite } = require('./lib/suite');
 const { startOfficer } = require('./lib/officer');
 const { openPage, hook, settled } = require('./lib/browser');
+const { watchNotices } = require('./lib/notices');
 
 const suite = terminalSuite();
-let officer; let page; let deadGateway;
+let officer; let page; let notes; let deadGateway;
 before(async () => {
   const { terminal, browser } = await suite.ready;
   officer = await startOfficer();
@@ -21,6 +22,7 @@ before(async () => {
       localStorage.setItem('vel.ge.cfg', JSON.stringify({ _sanitized_v2: true, env, key: 'client-1', user: 'ws-user', fmode: 'ts', last: '2026-06-09T00:00:00.000' }));
     }, deadGateway),
   }));
+  notes = await watchNotices(page);
   await setSettings({ secret: 'sb-secret', nonce: 'n-1' });
   await hook(page, 'mode-toggle').click();
   await hook(page, 'tab-bank').click();
@@ -117,7 +119,7 @@ test('the sandbox sync goes to the officer-side service (the profile\'s account 
     '✅ Песочница банка: https://bank-sandbox.example.invalid', 'Счёт: GE61TB7777777777777777', 'Добавлено снимков баланса: 3',
     'Загружено движений по счёту: 12', 'Добавлено комиссий: 2', 'Трансграничные переводы: 9001, 9002 · статус Finished · поиск LK-77',
   ].join('\n'));
-  assert.equal(await page.locator('[data-test="notice"]').last().innerText(), '✅ Данные песочницы переданы в Ядро Офицера (:8080)');
+  assert.equal(await notes.last(), '✅ Данные песочницы переданы в Ядро Офицера (:8080)');
 
   officer.answer('sync', { status: 502, json: { ok: false, error: 'bank sandbox did not answer' } });
   await press('bank-sync', '/api/money/sync-sandbox');

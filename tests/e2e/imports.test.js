@@ -6,10 +6,14 @@ const { terminalSuite } = require('./lib/suite');
 const { hook, settled } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
 const { makeDocx, makePdf } = require('./lib/documents');
+const { watchNotices } = require('./lib/notices');
 
 const suite = terminalSuite({ open: true });
-let page;
-before(async () => { ({ page } = await suite.ready); });
+let page; let notes;
+before(async () => {
+  ({ page } = await suite.ready);
+  notes = await watchNotices(page);
+});
 
 const INVOICE = [
   'COMMERCIAL INVOICE', 'Invoice No: DX-2026-0042', 'Date: 02.11.2026', 'Amount Due: EUR 12,345.60', '',
@@ -22,7 +26,7 @@ const EPC = 'BCD\n002\n1\nSCT\nCOBADEFF\nNeckar Logistik GmbH\nDE893704004405320
 
 const formValues = () => page.evaluate(() => Object.fromEntries($$('.form-area input, .form-area select, .form-area textarea')
   .map((e) => [e.id, e.type === 'checkbox' ? e.checked : e.value])));
-const lastNotice = () => page.locator('[data-test="notice"]').last().innerText();
+const lastNotice = () => notes.last();
 const answerOf = (route) => page.waitForResponse((r) => r.url().endsWith(route)).then((r) => r.json());
 
 async function openDialogOf(name) {

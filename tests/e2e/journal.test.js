@@ -8,15 +8,19 @@ const { terminalSuite } = require('./lib/suite');
 const { startOfficer } = require('./lib/officer');
 const { hook, settled } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
+const { watchNotices } = require('./lib/notices');
 
 const suite = terminalSuite({ open: true });
-let page; let officer = null;
-before(async () => { ({ page } = await suite.ready); });
+let page; let notes; let officer = null;
+before(async () => {
+  ({ page } = await suite.ready);
+  notes = await watchNotices(page);
+});
 after(async () => { await officer?.stop(); });
 
 const JOURNAL_KEY = 'vel.ge.acc.journal';
 const SAMPLE_IDS = ['PMT-000027', 'PMT-000008', 'PMT-000010', 'PMT-000011', 'PMT-000012', 'PMT-000009'];
-const notices = () => page.locator('[data-test="notice"]').allInnerTexts();
+const notices = () => notes.all();
 const listedIds = () => page.locator('[data-test="journal-row"]').evaluateAll((rows) => rows.map((r) => r.dataset.id));
 const tabCount = async (name) => (await hook(page, `journal-tab-${name}`).locator('.pill').innerText());
 
@@ -24,6 +28,7 @@ async function withStoredJournal(value) {
   await page.evaluate(([key, v]) => { if (v === null) localStorage.removeItem(key); else localStorage.setItem(key, v); }, [JOURNAL_KEY, value]);
   await page.reload();
   await settled(page);
+  notes = await watchNotices(page);
 }
 
 async function openJournal() {
@@ -77,8 +82,7 @@ test('key figures, tabs and search over the samples; with the service down only 
   await page.waitForTimeout(300);
   assert.deepEqual((await notices()).filter((t) => /Журнал|журнала/.test(t)), []);
   await hook(page, 'journal-sync').click();
-  await page.waitForFunction(() => /локальные записи/.test(document.querySelector('#notices').innerText));
-  assert.ok((await notices()).includes('ℹ Показаны локальные записи журнала'));
+  assert.equal(await notes.waitFor(/локальные записи/), 'ℹ Показаны локальные записи журнала');
   assert.equal(await page.locator('[data-test="notice"]').last().isVisible(), true, 'the notice shows above the room');
   assert.deepEqual(await listedIds(), SAMPLE_IDS);
   await closeJournal();
@@ -173,8 +177,7 @@ test('synchronising: the service\'s payments replace the journal, its fee list t
   assert.equal(await hook(page, 'journal-kpi-fees').locator('.kpi-value').innerText(), '1.75 GEL + 12.50 USD');
 
   await hook(page, 'journal-sync').click();
-  await page.waitForFunction(() => /синхронизирован/.test(document.querySelector('#notices').innerText));
-  assert.ok((await notices()).includes('✅ Журнал синхронизирован с Банком (:8080)'));
+  assert.equal(await notes.waitFor(/синхронизирован/), '✅ Журнал синхронизирован с Банком (:8080)');
   await hook(page, 'journal-tab-all').click();
   await closeJournal();
 });

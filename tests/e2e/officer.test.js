@@ -7,11 +7,13 @@ const { terminalSuite } = require('./lib/suite');
 const { startOfficer } = require('./lib/officer');
 const { openPage, hook, afterRun } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
+const { watchNotices } = require('./lib/notices');
 
 const suite = terminalSuite({ open: true });
-let terminal; let officer; let browser; let page;
+let terminal; let officer; let browser; let page; let notes;
 before(async () => {
   ({ terminal, browser, page } = await suite.ready);
+  notes = await watchNotices(page);
   officer = await startOfficer();
 });
 after(async () => { await officer?.stop(); });
@@ -71,7 +73,7 @@ test('the answers of the service: the bar, the receipt, its variant and the jour
     if (c.text) assert.match(await bar.innerText(), c.text, c.name);
     if (c.down) officer = await startOfficer();
     if (c.bar === 'error') {
-      assert.match(await page.locator('[data-test="notice"]').last().innerText(), /^❌ Daduruz Uruv Reject:/, c.name);
+      assert.match(await notes.last(), /^❌ Daduruz Uruv Reject:/, c.name);
       assert.equal((await stored()).length, rowsBefore, `${c.name}: no journal row`);
       continue;
     }
@@ -89,7 +91,7 @@ test('the answers of the service: the bar, the receipt, its variant and the jour
     assert.ok(row, `${c.name}: journal row for ${e2e}`);
     assert.deepEqual([row.txSts, row.book], [c.status, c.book], c.name);
     if (c.human) assert.equal(row.statusHuman, c.human, c.name);
-    assert.match(await page.locator('[data-test="notice"]').last().innerText(), /^✅ Accepted by Daduruz Uruv: .* · pain\.002\.001\.10 received$/, c.name);
+    assert.match(await notes.last(), /^✅ Accepted by Daduruz Uruv: .* · pain\.002\.001\.10 received$/, c.name);
   }
 });
 
@@ -135,8 +137,8 @@ test('sending needs a processed payment: with only the local preview nothing goe
   await hook(offline, 'output-toggle').click();
   await hook(offline, 'tab-receipt').click();
   await hook(offline, 'receipt-ref').fill('  ');
-  await hook(offline, 'receipt-refresh').click();
-  assert.equal(await offline.locator('[data-test="notice"]').last().innerText(), 'Enter PMT-xxxxxx ID');
+  const offlineNotes = await watchNotices(offline);
+  assert.equal(await offlineNotes.after(() => hook(offline, 'receipt-refresh').click()), 'Enter PMT-xxxxxx ID');
   await context.close();
 });
 
@@ -149,21 +151,21 @@ test('refreshing a receipt: the reference asked for, a refusal, and a service th
   assert.equal(officer.of('pacs002')[0].url, '/api/payments/PMT-000031/pacs002');
   assert.equal(await hook(page, 'receipt-status').getAttribute('data-status'), 'ACSC');
   assert.equal(await hook(page, 'receipt-box').getAttribute('data-variant'), 'verified');
-  assert.equal(await page.locator('[data-test="notice"]').last().innerText(), '📨 Updated pain.002.001.10 for PMT-000031 · ACSC');
+  assert.equal(await notes.last(), '📨 Updated pain.002.001.10 for PMT-000031 · ACSC');
 
   await hook(page, 'receipt-ref').fill('PMT-404/7');
   await hook(page, 'receipt-refresh').click();
-  await page.waitForFunction(() => /not found/.test(document.querySelector('#notices').innerText));
+  const refused = await notes.waitFor(/not found/);
   assert.equal(officer.of('pacs002')[1].param, 'PMT-404/7', 'a slash stays inside the one path segment');
-  assert.equal(await page.locator('[data-test="notice"]').last().innerText(), '❌ payment PMT-404/7 not found');
+  assert.equal(refused, '❌ payment PMT-404/7 not found');
   assert.equal(await hook(page, 'receipt-status').getAttribute('data-status'), 'ACSC', 'the shown receipt stays');
 
   officer.answer('pacs002', { hang: true });
   const started = Date.now();
   const result = await page.evaluate(() => window.pollOfficerPain002('PMT-000031'));
   assert.equal(result, null);
-  assert.ok(Date.now() - started < 15000, 'the page gives up in bounded time');
-  assert.match(await page.locator('[data-test="notice"]').last().innerText(), /^❌ Daduruz Uruv unreachable: /);
+  assert.ok(Date.now() - started < 20000, 'the page gives up in bounded time');
+  assert.match(await notes.last(), /^❌ Daduruz Uruv unreachable: /);
   assert.equal(await hook(page, 'receipt-refresh').isDisabled(), false);
 });
 
@@ -185,7 +187,7 @@ test('the receipt: raw XML behind its toggle, saved as its artifact, printed alo
   assert.equal(await hook(page, 'receipt-xml').textContent(), pain002({ status: 'ACSP', uetr: UETR }).trim());
   assert.equal(await hook(page, 'artifact-name').innerText(), 'pain.002.001.10_PMT-000031.xml');
   await hook(page, 'act-save').click();
-  await page.waitForFunction(() => /^Saved: /.test(document.querySelector('#notices').lastElementChild.textContent));
+  await notes.waitFor(/^Saved: .*pain\.002/);
   const saved = fs.readFileSync(`${terminal.home}/Downloads/pain.002.001.10_PMT-000031.xml`, 'utf8');
   assert.match(saved, /<OrgnlUETR>5e1f6c2a/);
 

@@ -11,7 +11,8 @@ let terminal; let page; let context;
 before(async () => {
   ({ terminal, page, context } = await suite.ready);
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: terminal.base });
-  await afterRun(page, () => page.fill('#E2E', 'INV-OUT-1'));
+  // Set without focus, so that no change event starts a second run later.
+  await afterRun(page, () => page.evaluate(() => { document.getElementById('E2E').value = 'INV-OUT-1'; runProcessing(); }));
   await hook(page, 'mode-toggle').click();
 });
 

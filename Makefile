@@ -6,8 +6,10 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 SETTINGS ?= $(CURDIR)/config/demo-settings.conf
 ARGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure build run test bench fuzz sanitize clean
+.PHONY: all deps configure build run test bench fuzz sanitize clean install uninstall
 
 all: build
 
@@ -28,6 +30,14 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j 2
+
+# The executable, its desktop entry and icons under PREFIX (staged under
+# DESTDIR when given); uninstall removes exactly those files.
+install: build
+	PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" BINARY="$(BUILD_DIR)/vel-terminal" bash scripts/desktop-install.sh install
+
+uninstall:
+	PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" bash scripts/desktop-install.sh uninstall
 
 bench:
 	bash bench/run.sh

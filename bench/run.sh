@@ -12,7 +12,7 @@ export BENCH_BUILD="$ROOT/build-bench"
 
 bash scripts/install-deps.sh
 need=()
-for p in wrk nginx-light curl python3; do
+for p in wrk nginx-light curl python3 libxdamage-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

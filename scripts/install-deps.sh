@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libxml2-utils curl ca-certificates openssl
   chromium fonts-noto-core fonts-noto-color-emoji
+  libwebkit2gtk-4.1-dev libx11-dev xvfb desktop-file-utils
 )
 # The browser tests run on Node.js (20 or newer, present on the build machines);
 # Debian's own packages stand in only where no node is installed at all.

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/result.h"
+
 namespace vel::platform {
 
 // Asks the desktop to open a URL in the default browser. The helper program
@@ -25,5 +27,13 @@ std::string LocalAppDataDir();
 
 // Joins path elements with the platform's separator.
 std::string JoinPath(const std::string& a, const std::string& b);
+
+// Creates a folder and its missing parents (mode 0755), as `mkdir -p` does.
+Status CreateFolders(const std::string& path);
+
+// Writes a whole file (mode 0644 under the umask) through a temporary file
+// beside it that then replaces it in one step, so a reader never sees half a
+// file and two writers at once leave one whole version.
+Status ReplaceFile(const std::string& path, const std::string& content);
 
 }  // namespace vel::platform

@@ -1,7 +1,13 @@
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "platform/platform.h"
@@ -15,6 +21,34 @@ namespace {
 std::string envOr(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? std::string(v) : fallback;
+}
+
+std::string systemError(const char* op, const std::string& path, int err) {
+  return std::string(op) + " " + path + ": " + std::strerror(err);
+}
+
+// The mode a file created with 0644 gets under the process's umask, read
+// without changing the umask (other threads may be creating files).
+mode_t fileMode() {
+  mode_t mask = 022;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  }
+  return 0644 & ~mask;
+}
+
+Status writeAll(int fd, const std::string& path, const std::string& content) {
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{systemError("write", path, errno)};
+    }
+    done += static_cast<size_t>(n);
+  }
+  return {};
 }
 
 }  // namespace
@@ -51,6 +85,34 @@ std::string JoinPath(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
   if (a.back() == '/') return a + b;
   return a + "/" + b;
+}
+
+Status CreateFolders(const std::string& path) {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i != path.size() && path[i] != '/') continue;
+    std::string prefix = path.substr(0, i);
+    if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return Error{systemError("mkdir", prefix, errno)};
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return Error{systemError("mkdir", path, errno)};
+  if (!S_ISDIR(st.st_mode)) return Error{systemError("mkdir", path, ENOTDIR)};
+  return {};
+}
+
+Status ReplaceFile(const std::string& path, const std::string& content) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Error{systemError("open", path, EISDIR)};
+  const size_t cut = path.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? std::string(".") : path.substr(0, cut == 0 ? 1 : cut);
+  std::string temp = JoinPath(folder, ".vel-save-XXXXXX");
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return Error{systemError("open", path, errno)};
+  Status written = writeAll(fd, path, content);
+  if (written.ok() && ::fchmod(fd, fileMode()) != 0) written = Error{systemError("chmod", path, errno)};
+  if (::close(fd) != 0 && written.ok()) written = Error{systemError("close", path, errno)};
+  if (written.ok() && ::rename(temp.c_str(), path.c_str()) != 0) written = Error{systemError("rename", path, errno)};
+  if (!written.ok()) ::unlink(temp.c_str());
+  return written;
 }
 
 }  // namespace vel::platform

@@ -145,6 +145,10 @@ int RunTerminal(const std::vector<std::string>& args) {
   if (listening) {
     std::thread([&server] { server->listen_after_bind(); }).detach();
   }
+  // Whoever closed the browser tab or lost the window finds the terminal
+  // again by this line (the page is opened on this address even when another
+  // instance holds the port).
+  std::cout << "VEL-TIRA Vovizaz client terminal at " << page << "\n" << std::flush;
   waitServerReady(baseURL(p) + "/api/ge/banks", std::chrono::seconds(3));
 
   if (browser) {

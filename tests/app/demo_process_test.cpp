@@ -3,10 +3,8 @@
 // without a bank, names the four saved files, and no configured secret
 // reaches its output, its report files or the logs they hold.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,12 +14,11 @@
 #include "support/encoding.h"
 #include "support/settings.h"
 #include "support/strings.h"
+#include "testing/child_process.h"
 #include "testing/fake_bank_gateway.h"
 #include "testing/fake_peer.h"
 #include "testing/files.h"
 #include "testing/scoped_env.h"
-
-extern char** environ;
 
 namespace vel::testing {
 namespace {
@@ -71,21 +68,9 @@ class DemoProcessTest : public ::testing::Test {
 
     const std::string out_path = (profile_.dir() / "stdout.txt").string();
     const std::string err_path = (profile_.dir() / "stderr.txt").string();
-    posix_spawn_file_actions_t io;
-    posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&io, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string binary = VEL_TERMINAL_BINARY;
-    std::string demo = "-demo";
-    char* argv[] = {binary.data(), demo.data(), nullptr};
-    pid_t pid = 0;
     Finished f;
-    if (posix_spawn(&pid, binary.c_str(), &io, nullptr, argv, environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if (WIFEXITED(status)) f.exit_code = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&io);
+    ChildProcess demo({VEL_TERMINAL_BINARY, "-demo"}, {}, out_path, err_path);
+    f.exit_code = demo.WaitExit(std::chrono::minutes(5)).value_or(-1);
     f.out = ReadFile(out_path);
     f.err = ReadFile(err_path);
     return f;

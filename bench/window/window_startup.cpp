@@ -5,20 +5,28 @@
 // data folder, so the first run starts with an empty web profile and later
 // runs with a warm one.
 //
-// "Drawn" is read from the X server's damage reports for the window: the
-// result is in place at the last change of the window's pixels before they
-// hold still for a second (changes smaller than 200 px², a text caret's
-// blinking, do not count).
+// "Drawn" is read from the window's pixels: the result is in place at their
+// last change before they hold still for a second while showing more than
+// one flat colour. The pixels are read (at most every 50 ms) only after the
+// X server reports damage to the window; WebKit repaints whole frames that
+// often look the same, so a change is a change of the pixels, not a damage
+// report, and one of at least 1% of them (a scroll bar fading in or out, a
+// blinking caret, are not the page's result). CPU time is that of the terminal and of WebKit's helper processes
+// up to that point, which a loaded machine does not inflate the way it does
+// wall-clock time.
 //
 // usage: window-startup VEL_TERMINAL [RUNS]
 #include <sys/select.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +35,7 @@
 #include "window/xvfb.h"
 // Last: Xlib's macros (Success, Status, Bool) would break the headers above.
 #include "window/x_client.h"
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
 namespace {
@@ -38,17 +47,62 @@ using vel::testing::ChildProcess;
 const char* const kTitle = "VEL-TIRA Vovizaz · საქართველოს კლიენტის ტერმინალი (₾ GEL / ISO 20022 / TBC Bank)";
 constexpr auto kQuiet = std::chrono::seconds(1);
 constexpr auto kGiveUp = std::chrono::seconds(30);
-constexpr int kCaretArea = 200;
+constexpr auto kGrabEvery = std::chrono::milliseconds(50);
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Resident memory of one process in KiB (VmRSS), 0 when it is gone.
-long rssKiB(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+// One memory figure of a process in KiB: "VmRSS:" from status (resident),
+// "Pss:" from smaps_rollup (resident, shared pages split among their users);
+// 0 when the process is gone.
+long memoryKiB(int pid, const char* file, const char* key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + std::strlen(key), nullptr, 10);
   }
   return 0;
+}
+
+// User and system CPU time of one process so far, in milliseconds.
+double cpuMs(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 2));
+  std::string skip;
+  for (int i = 3; i < 14; ++i) fields >> skip;  // state .. cmajflt
+  long long utime = 0, stime = 0;
+  fields >> utime >> stime;
+  return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The window's pixels, as the X server holds them.
+std::vector<uint32_t> grab(Display* dpy, Window w) {
+  std::vector<uint32_t> pixels;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(dpy, w, &a)) return pixels;
+  XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.reserve(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+// Whether at least 1% of the pixels differ (a different size always does).
+bool changedMuch(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return true;
+  size_t differ = 0;
+  for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+  return differ * 100 >= a.size();
+}
+
+bool flat(const std::vector<uint32_t>& pixels) {
+  return std::all_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p == pixels.front(); });
 }
 
 // The processes whose parent is `pid` (WebKit's web and network processes).
@@ -76,6 +130,8 @@ struct Run {
   double drawn_ms = 0;   // the page's result drawn, pixels then still
   long window_kib = 0;   // the terminal's own process
   long helpers_kib = 0;  // WebKit's helper processes together
+  long pss_kib = 0;      // all three, shared pages counted once
+  double cpu_ms = 0;     // CPU time of the terminal and its helpers
   bool ok = false;
 };
 
@@ -101,36 +157,51 @@ Run measure(Display* dpy, vel::testing::XClient& x, const std::string& binary, c
                         (dir / "stdout").string(), (dir / "stderr").string());
   Window window = 0;
   Damage damage = 0;
-  auto last_change = start;
-  bool changed = false;
+  bool damaged = false, changed = false;
+  std::vector<uint32_t> shown;
+  auto last_grab = start, last_change = start;
   while (Clock::now() - start < kGiveUp) {
-    if (changed && Clock::now() - last_change >= kQuiet) break;
+    const auto now = Clock::now();
+    if (damaged && now - last_grab >= kGrabEvery) {
+      damaged = false;
+      last_grab = now;
+      std::vector<uint32_t> now_shown = grab(dpy, window);
+      if (changedMuch(now_shown, shown)) {
+        shown = std::move(now_shown);
+        last_change = now;
+        changed = true;
+      }
+    }
+    if (changed && !flat(shown) && now - last_change >= kQuiet) break;
     while (XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);
       if (e.type == MapNotify && window == 0 && x.Title(e.xmap.window) == kTitle) {
         window = e.xmap.window;
         run.mapped_ms = ms(Clock::now() - start);
-        damage = XDamageCreate(dpy, window, XDamageReportRawRectangles);
+        damage = XDamageCreate(dpy, window, XDamageReportNonEmpty);
       } else if (e.type == damage_event + XDamageNotify) {
-        const auto* d = reinterpret_cast<XDamageNotifyEvent*>(&e);
-        if (d->area.width * d->area.height >= kCaretArea) {
-          last_change = Clock::now();
-          changed = true;
-        }
+        XDamageSubtract(dpy, damage, None, None);
+        damaged = true;
       }
     }
     fd_set fds;
     FD_ZERO(&fds);
     FD_SET(ConnectionNumber(dpy), &fds);
-    timeval wait{0, 20000};
+    timeval wait{0, 10000};
     select(ConnectionNumber(dpy) + 1, &fds, nullptr, nullptr, &wait);
   }
-  if (window != 0 && changed) {
+  if (window != 0 && changed && !flat(shown)) {
     run.ok = true;
     run.drawn_ms = ms(last_change - start);
-    run.window_kib = rssKiB(terminal.pid());
-    for (int child : children(terminal.pid())) run.helpers_kib += rssKiB(child);
+    run.window_kib = memoryKiB(terminal.pid(), "status", "VmRSS:");
+    run.pss_kib = memoryKiB(terminal.pid(), "smaps_rollup", "Pss:");
+    run.cpu_ms = cpuMs(terminal.pid());
+    for (int child : children(terminal.pid())) {
+      run.helpers_kib += memoryKiB(child, "status", "VmRSS:");
+      run.pss_kib += memoryKiB(child, "smaps_rollup", "Pss:");
+      run.cpu_ms += cpuMs(child);
+    }
   }
   if (damage != 0) XDamageDestroy(dpy, damage);
   XSelectInput(dpy, root, NoEventMask);
@@ -167,8 +238,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     vel::testing::XClient x(xvfb.display());
-    std::vector<double> mapped, drawn, window_mib, helpers_mib;
-    std::printf("run  window on screen  result drawn  RSS terminal  RSS WebKit helpers\n");
+    // Damage reports for a window that is gone are refused; nothing to act on.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    std::vector<double> mapped, drawn, cpu, window_mib, helpers_mib, pss_mib;
+    std::printf("run  window on screen  result drawn  CPU time  RSS terminal  RSS WebKit helpers  PSS all\n");
     for (int i = 0; i < runs; ++i) {
       Run r = measure(dpy, x, binary, dir, xvfb.display());
       if (!r.ok) {
@@ -177,17 +250,21 @@ int main(int argc, char** argv) {
         code = 1;
         continue;
       }
-      std::printf("%3d  %12.0f ms  %9.0f ms  %9.1f MiB  %15.1f MiB%s\n", i + 1, r.mapped_ms, r.drawn_ms,
-                  r.window_kib / 1024.0, r.helpers_kib / 1024.0, i == 0 ? "  (empty profile)" : "");
+      std::printf("%3d  %12.0f ms  %9.0f ms  %5.0f ms  %8.1f MiB  %14.1f MiB  %3.0f MiB%s\n", i + 1, r.mapped_ms,
+                  r.drawn_ms, r.cpu_ms, r.window_kib / 1024.0, r.helpers_kib / 1024.0, r.pss_kib / 1024.0,
+                  i == 0 ? "  (empty profile)" : "");
       if (i == 0) continue;
       mapped.push_back(r.mapped_ms);
       drawn.push_back(r.drawn_ms);
+      cpu.push_back(r.cpu_ms);
       window_mib.push_back(r.window_kib / 1024.0);
       helpers_mib.push_back(r.helpers_kib / 1024.0);
+      pss_mib.push_back(r.pss_kib / 1024.0);
     }
-    std::printf("median of runs 2-%d: window on screen %.0f ms, result drawn %.0f ms, RSS terminal %.1f MiB, "
-                "WebKit helpers %.1f MiB\n",
-                runs, median(mapped), median(drawn), median(window_mib), median(helpers_mib));
+    std::printf("median of runs 2-%d: window on screen %.0f ms, result drawn %.0f ms, CPU %.0f ms, "
+                "RSS terminal %.1f MiB, WebKit helpers %.1f MiB, PSS all %.0f MiB\n",
+                runs, median(mapped), median(drawn), median(cpu), median(window_mib), median(helpers_mib),
+                median(pss_mib));
     XCloseDisplay(dpy);
   }
   fs::remove_all(dir);

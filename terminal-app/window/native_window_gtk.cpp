@@ -131,6 +131,10 @@ WebKitWebView* createWebView(WebKitWebContext* context) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // The page is a form: painted without the GPU compositor it appears sooner
+  // and the web process holds about 100 MiB less, most of all on machines
+  // whose OpenGL is software (bench/README.md).
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view, "permission-request", G_CALLBACK(onPermissionRequest), nullptr);
   return view;
 }

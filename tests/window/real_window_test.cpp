@@ -31,6 +31,19 @@ constexpr int kWorkAreaHeight = 1017;  // a 63-pixel panel under a 1920 × 1080 
 constexpr seconds kStartup{30};
 constexpr seconds kStep{5};
 
+// Whether some file in the folder comes to hold the text within the time.
+bool waitForFileHolding(const fs::path& folder, const std::string& text, seconds within) {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  do {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (ReadFile(it->path().string()).find(text) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(milliseconds(100));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 class RealWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -110,7 +123,6 @@ TEST_F(RealWindowTest, WindowObeysThePageAndKeepsItsStorage) {
     auto terminal = startTerminal(app_data);
     ASSERT_TRUE(terminal->started());
     nlohmann::json h = hello();
-    const auto written = std::chrono::steady_clock::now();
     EXPECT_EQ(h["binding"], "function");
     EXPECT_EQ(h["stored"], nullptr);
     EXPECT_EQ(h["unhashed_ran"], false) << "the page's security policy was not in force";
@@ -134,13 +146,12 @@ TEST_F(RealWindowTest, WindowObeysThePageAndKeepsItsStorage) {
     const XGeometry restored{220, 70, 1480, 940};
     EXPECT_EQ(x_->WaitForGeometry(*window, restored, kStep), restored);
 
-    // WebKit writes local storage to disk about a second after a change.
-    std::this_thread::sleep_until(written + milliseconds(1500));
+    // WebKit writes local storage to disk about a second after a change,
+    // into the terminal's data folder.
+    EXPECT_TRUE(waitForFileHolding(fs::path(app_data) / "VEL-TIRA" / "webview-georgia-core" / "localstorage",
+                                   "vel.window.test", seconds(10)));
     page_.Send("close");
     EXPECT_EQ(terminal->WaitExit(kStep), 0) << "\"close\" did not end the window loop";
-    // The page's storage lives in the terminal's data folder.
-    const fs::path storage = fs::path(app_data) / "VEL-TIRA" / "webview-georgia-core" / "localstorage";
-    EXPECT_TRUE(fs::exists(storage) && !fs::is_empty(storage));
   }
   {
     auto terminal = startTerminal(app_data);

@@ -73,6 +73,8 @@ test('a broken export, an empty one or a bad file shows the error in the dialog 
       await hook(page, 'import-text').fill(c.text);
     }
     await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/1c-import')), hook(page, 'import-run').click()]);
+    // The answer is read and shown a moment after it arrives.
+    await page.waitForFunction(([src]) => new RegExp(src).test(document.querySelector('[data-test="import-msg"]').innerText), [c.error.source]);
     assert.match(await hook(page, 'import-msg').innerText(), c.error);
     assert.match(await hook(page, 'import-msg').getAttribute('class'), /\bbad\b/);
     assert.equal(await hook(page, 'import-dialog').isVisible(), true);

@@ -5,18 +5,18 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { terminalSuite } = require('./lib/suite');
 const { hook, afterRun } = require('./lib/browser');
+const { watchNotices } = require('./lib/notices');
 
 const suite = terminalSuite({ open: true });
-let terminal; let page; let context;
+let terminal; let page; let context; let notes;
 before(async () => {
   ({ terminal, page, context } = await suite.ready);
+  notes = await watchNotices(page);
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: terminal.base });
   // Set without focus, so that no change event starts a second run later.
   await afterRun(page, () => page.evaluate(() => { document.getElementById('E2E').value = 'INV-OUT-1'; runProcessing(); }));
   await hook(page, 'mode-toggle').click();
 });
-
-const lastNotice = () => page.locator('[data-test="notice"]').last().innerText();
 
 test('each tab copies, downloads and saves its own file', async () => {
   const cases = [
@@ -31,18 +31,15 @@ test('each tab copies, downloads and saves its own file', async () => {
     const expected = c.member ? await page.evaluate((m) => state.last[m], c.member)
       : await page.evaluate(() => `${JSON.stringify({ payment: state.last.payment, summary: state.last.summary, m2m: state.last.m2m }, null, 2)}\n`);
 
-    await hook(page, 'act-copy').click();
-    await page.waitForFunction(() => document.querySelector('[data-test="notice"]:last-child')?.innerText.startsWith('Copied'));
+    assert.match(await notes.after(() => hook(page, 'act-copy').click()), /^Copied/);
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected, `${c.tab} copy`);
 
     const [download] = await Promise.all([page.waitForEvent('download'), hook(page, 'act-download').click()]);
     assert.equal(download.suggestedFilename(), c.name);
     assert.equal(fs.readFileSync(await download.path(), 'utf8'), expected, `${c.tab} download`);
 
-    await hook(page, 'act-save').click();
-    await page.waitForFunction(() => /^(Saved: |Save failed)/.test(document.querySelector('[data-test="notice"]:last-child')?.innerText || ''));
     const saved = path.join(terminal.home, 'Downloads', c.name);
-    assert.equal(await lastNotice(), `Saved: ${saved}`);
+    assert.equal(await notes.after(() => hook(page, 'act-save').click()), `Saved: ${saved}`);
     assert.equal(fs.readFileSync(saved, 'utf8'), expected, `${c.tab} save`);
   }
 });
@@ -52,7 +49,5 @@ test('the print tab offers only printing; saving the three client XMLs reports a
   assert.equal(await hook(page, 'act-print').isVisible(), true);
   for (const action of ['act-copy', 'act-download', 'act-save']) assert.equal(await hook(page, action).isVisible(), false);
   assert.equal(await hook(page, 'artifact-name').innerText(), '');
-  await hook(page, 'save-all').click();
-  await page.waitForFunction(() => /^(Saved: |Save failed)/.test(document.querySelector('[data-test="notice"]:last-child')?.innerText || ''));
-  assert.equal(await lastNotice(), 'Saved: 3 XML');
+  assert.equal(await notes.after(() => hook(page, 'save-all').click()), 'Saved: 3 XML');
 });

@@ -1,6 +1,6 @@
-// Payment QR codes photographed or scanned: pictures made from the terminal's
-// own scannable code by real tools (librsvg draws it, ImageMagick turns it
-// into a slightly rotated, noisy, rescaled photo), then read by the intake.
+// Payment QR codes photographed or scanned: pictures of the terminal's own
+// scannable code made by real tools (testing/real_documents.h), read by the
+// intake.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,45 +10,34 @@
 #include "fixtures/test_settings.h"
 #include "phases/image_decode.h"
 #include "phases/intake.h"
-#include "phases/qr_code.h"
 #include "phases/sample_documents.h"
 #include "support/encoding.h"
-#include "testing/external_tools.h"
+#include "testing/real_documents.h"
 
 namespace vel::phases {
 namespace {
 
 using ::testing::StartsWith;
 
-// A picture of `text` as a QR code, made once per text and kind of photo.
+// The pictures of the tests, each made once.
 class Pictures {
  public:
-  // "clean.png", or a photo-like "photo.png", "photo.jpg", "photo.webp".
   std::string Of(const std::string& text, const std::string& kind) {
     const std::string key = text + '\n' + kind;
     if (auto it = made_.find(key); it != made_.end()) return it->second;
-    Result<std::string> svg = BuildScannableQRCodeSVG(text);
-    if (!svg.ok()) return "";
-    testing::WriteFile(dir_.file("code.svg"), *svg);
-    run({"rsvg-convert", "-w", "300", "-o", dir_.file("clean.png"), dir_.file("code.svg")});
-    if (kind != "clean.png") {
-      // Scaled up, turned by 4 degrees onto white paper, grainy; a JPEG
-      // also carries its compression artefacts.
-      run({"convert", dir_.file("clean.png"), "-resize", "170%", "-background", "white", "-rotate", "4",
-           "-attenuate", "0.5", "+noise", "Gaussian", "-quality", "75", dir_.file(kind)});
-    }
-    return made_[key] = testing::ReadFile(dir_.file(kind));
+    std::string why;
+    std::string bytes = testing::QRPicture(text, kind, dir_, &why);
+    EXPECT_EQ(why, "");
+    return made_[key] = std::move(bytes);
   }
   std::string Blank() {
-    run({"convert", "-size", "400x300", "xc:white", "+noise", "Gaussian", dir_.file("blank.png")});
+    EXPECT_EQ(testing::RunToolOrExplain(
+                  {"convert", "-size", "400x300", "xc:white", "+noise", "Gaussian", dir_.file("blank.png")}, dir_),
+              "");
     return testing::ReadFile(dir_.file("blank.png"));
   }
 
  private:
-  void run(const std::vector<std::string>& argv) {
-    const testing::ToolRun r = testing::RunTool(argv, dir_.path());
-    EXPECT_EQ(r.ExitCode, 0) << argv[0] << ": " << r.Output;
-  }
   testing::ScratchDir dir_;
   std::map<std::string, std::string> made_;
 };

@@ -14,7 +14,7 @@
 #include "phases/sample_documents.h"
 #include "support/encoding.h"
 #include "support/strings.h"
-#include "testing/external_tools.h"
+#include "testing/real_documents.h"
 
 namespace vel::phases {
 namespace {
@@ -41,26 +41,6 @@ SWIFT: TBCBGE22
 НАЗНАЧЕНИЕ: Складские услуги за июнь 2024
 )";
 
-std::string escapeHTML(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
-
-// One line of text per block, as an accounting program lays an invoice out.
-std::string invoiceHTML(std::string_view text, const char* lang) {
-  std::string html = std::string("<!doctype html><html lang=\"") + lang +
-                     "\"><head><meta charset=\"utf-8\"><style>body{font:10pt 'DejaVu Sans',sans-serif;margin:0}"
-                     "div{min-height:1.2em}</style></head><body>";
-  for (const std::string& line : support::Split(text, "\n")) html += "<div>" + escapeHTML(line) + "</div>";
-  return html + "</body></html>";
-}
-
 class PDFInvoices {
  public:
   PDFInvoices() {
@@ -72,18 +52,11 @@ class PDFInvoices {
     for (const auto& [name, invoice] : invoices) {
       texts[name] = invoice.first;
       const std::string html = dir.file(name + ".html");
-      testing::WriteFile(html, invoiceHTML(invoice.first, invoice.second));
-      pdfs[name] = print(html, dir.file(name + ".pdf"));
+      testing::WriteFile(html, testing::InvoiceHTML(invoice.first, invoice.second));
+      std::string why;
+      pdfs[name] = testing::PrintToPDF(html, dir.file(name + ".pdf"), dir, &why);
+      EXPECT_EQ(why, "");
     }
-  }
-  std::string print(const std::string& html, const std::string& pdf) {
-    const testing::ToolRun r = testing::RunTool(
-        {"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--user-data-dir=" + dir.file("profile"),
-         "--no-pdf-header-footer", "--print-to-pdf=" + pdf, "file://" + html},
-        dir.path());
-    EXPECT_EQ(r.ExitCode, 0) << r.Output;
-    return testing::ReadFile(pdf);
   }
   // The same PDF after qpdf encrypted it with these passwords.
   std::string encrypted(const std::string& name, const std::string& user_password) {

@@ -35,4 +35,20 @@ Result<std::string> extractTextFromDOCXBytes(std::string_view bytes);
 // decoded. Without any such text the whole file is returned as text.
 std::string extractTextFromPDFBytes(std::string_view bytes);
 
+// Pages of a PDF read for text; later pages are ignored.
+inline constexpr int kPDFPageLimit = 50;
+inline constexpr const char* kPDFLockedError = "PDF is protected by a password";
+
+// The text poppler reads from the first kPDFPageLimit pages: reading order,
+// one line per text line, Unicode through the fonts' maps, at most
+// kPartReadLimit bytes. It runs in this process with no bound in time, so
+// only callers that bound it themselves use it directly. Errors:
+// kPDFLockedError, or "PDF cannot be read" and poppler's reason.
+Result<std::string> extractTextWithPoppler(std::string_view bytes);
+
+// The text of an uploaded PDF: poppler's, read in a child process bounded
+// in time and memory; when poppler finds no text, fails or runs out of time,
+// that of extractTextFromPDFBytes. The only error is kPDFLockedError.
+Result<std::string> extractPDFText(std::string_view bytes);
+
 }  // namespace vel::phases

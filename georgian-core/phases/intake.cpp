@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "phases/document_text.h"
+#include "phases/image_decode.h"
+#include "phases/image_qr.h"
 #include "phases/invoice_parser.h"
-#include "phases/qr_payload.h"
+#include "phases/payment_qr.h"
 #include "phases/qr_reader.h"
-#include "phases/qr_symbol.h"
 #include "support/settings.h"
 #include "support/strings.h"
 
@@ -23,9 +24,24 @@ bool startsWith(std::string_view bytes, std::string_view signature) {
   return bytes.size() >= 4 && support::HasPrefix(bytes, signature);
 }
 
+// The first QR code in the picture that is a payment QR payload; the QR
+// branch of the intake then reads it as if it had been pasted.
+Result<documentText> textOfImage(std::string_view bytes) {
+  Result<std::vector<std::string>> codes = readQRCodesFromImage(bytes);
+  if (!codes.ok()) return codes.error();
+  for (std::string& text : *codes) {
+    if (tryParseQRCodePayload(text).Recognised) {
+      return documentText{std::string(support::TrimSpace(text)), kSourceInvoiceText};
+    }
+  }
+  return Error{"no payment QR code found in image"};
+}
+
 Result<documentText> textOfFile(std::string_view filename, std::string_view file_base64) {
   Result<std::string> bytes = decodeBase64Payload(file_base64);
   if (!bytes.ok()) return WrapError("decode file base64", bytes.error());
+  // A picture is known by its signature alone, whatever its name says.
+  if (imageKindOf(*bytes) != ImageKind::None) return textOfImage(*bytes);
   const std::string name = support::ToLower(support::TrimSpace(filename));
   if (support::HasSuffix(name, ".docx") || startsWith(*bytes, std::string_view("PK\x03\x04", 4))) {
     Result<std::string> text = extractTextFromDOCXBytes(*bytes);
@@ -33,7 +49,9 @@ Result<documentText> textOfFile(std::string_view filename, std::string_view file
     return documentText{std::move(*text), kSourceDOCX};
   }
   if (support::HasSuffix(name, ".pdf") || startsWith(*bytes, "%PDF")) {
-    return documentText{extractTextFromPDFBytes(*bytes), kSourcePDF};
+    Result<std::string> text = extractPDFText(*bytes);
+    if (!text.ok()) return text.error();
+    return documentText{std::move(*text), kSourcePDF};
   }
   return documentText{std::string(support::TrimSpace(*bytes)), kSourceTXT};
 }
@@ -41,8 +59,10 @@ Result<documentText> textOfFile(std::string_view filename, std::string_view file
 ExtractedInvoiceReport reportOf(M2MExecutionResult result) {
   ExtractedInvoiceReport report;
   report.Payment = result.Payment;
-  report.QRPayload = BuildPaymentQRPayload(result.Payment.get());
-  report.QRSVG = BuildQRCodeSVG(report.QRPayload);
+  PaymentQR qr = BuildPaymentQR(result);
+  report.QRPayload = std::move(qr.Payload);
+  report.QRSVG = std::move(qr.SymbolSVG);
+  report.QRCodeSVG = qr.CodeSVG.value_or("");
   report.M2MResult = std::move(result);
   return report;
 }

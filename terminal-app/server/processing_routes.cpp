@@ -6,8 +6,7 @@
 #include "library/catalog.h"
 #include "m2m/vault.h"
 #include "phases/pipeline.h"
-#include "phases/qr_payload.h"
-#include "phases/qr_symbol.h"
+#include "phases/payment_qr.h"
 #include "queue/agent.h"
 #include "server/handlers.h"
 #include "support/settings.h"
@@ -59,8 +58,7 @@ void handleProcess(const ApiRequest& req, ApiResponse& res) {
   const bool budget = !payment->Registers.TreasuryCode.empty();
   json::List<library::PurposeSuggestion> suggestions{
       library::Get().RankPurposeMatches(payment->RawRemittance, budget, kPurposeSuggestions)};
-  std::string qr_payload = phases::BuildPaymentQRPayload(payment.get());
-  std::string qr_svg = phases::BuildQRCodeSVG(qr_payload);
+  phases::PaymentQR qr = phases::BuildPaymentQR(result);
 
   json::Object answer;
   answer.Set("ok", true)
@@ -70,9 +68,10 @@ void handleProcess(const ApiRequest& req, ApiResponse& res) {
       .Set("pain001_xml", result.Pain001XML)
       .Set("tbc_soap", result.TBCSOAPXML)
       .Set("ubl_invoice_xml", result.UBLInvoiceXML)
-      .Set("qr_payload", std::move(qr_payload))
-      .Set("qr_svg", std::move(qr_svg))
+      .Set("qr_payload", std::move(qr.Payload))
+      .Set("qr_svg", std::move(qr.SymbolSVG))
       .Set("m2m", std::move(result));
+  if (qr.CodeSVG) answer.Set("qr_code_svg", std::move(*qr.CodeSVG));
   writeJSON(res, 200, answer);
 }
 

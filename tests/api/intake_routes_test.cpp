@@ -38,6 +38,7 @@ TEST_F(IntakeRoutesTest, SampleQRLinkAloneGivesReportAndPayment) {
   EXPECT_THAT(report["raw_text_preview"].get<std::string>(), StartsWith("nbg://pay?"));
   EXPECT_THAT(report["qr_payload"].get<std::string>(), StartsWith("BCD\n002\n1\nSCT\n"));
   EXPECT_THAT(report["qr_svg"].get<std::string>(), StartsWith("<svg"));
+  EXPECT_THAT(report["qr_code_svg"].get<std::string>(), HasSubstr("<path "));
   EXPECT_EQ(answer["payment"]["creditor"]["account"], "GE40BG0000000583104726");
   EXPECT_EQ(answer["payment"], report["payment"]);
   EXPECT_EQ(report["m2m"]["payment"], report["payment"]);

@@ -103,6 +103,35 @@ TEST_F(ProcessingRoutesTest, ElevenSamplePayments) {
   }
 }
 
+TEST_F(ProcessingRoutesTest, ScannableCodeBesideTheFingerprintOrAnInfoFindingWhyNot) {
+  json::Node doc = process(processBody("GEL"));
+  EXPECT_THAT(doc["qr_code_svg"].get<std::string>(), ::testing::StartsWith("<svg "));
+  EXPECT_THAT(doc["qr_code_svg"].get<std::string>(), HasSubstr("<path "));
+  EXPECT_THAT(doc["qr_svg"].get<std::string>(), HasSubstr("viewBox=\"0 0 33 33\""));
+
+  // A domestic GEL payment keeps its remittance in Vovizazn script: three
+  // bytes a letter take the payload past the 331 bytes a payment QR holds.
+  json::Node body = *json::Parse(processBody("GEL"));
+  std::string remittance;
+  while (remittance.size() < 400) remittance += "საიჯარო ქირის გადახდა ";
+  body["raw_remittance"] = remittance;
+  doc = process(body.dump());
+  EXPECT_EQ(doc["ok"], true);
+  EXPECT_FALSE(doc.contains("qr_code_svg"));
+  EXPECT_GT(doc["qr_payload"].get<std::string>().size(), 331u);
+  EXPECT_THAT(doc["qr_svg"].get<std::string>(), ::testing::StartsWith("<svg "));
+  const json::Node& findings = doc["summary"]["findings"];
+  ASSERT_FALSE(findings.empty());
+  const json::Node& last = findings[findings.size() - 1];
+  EXPECT_EQ(last["rule_id"], "GE.QR.NOT_ENCODABLE");
+  EXPECT_EQ(last["severity"], "INFO");
+  EXPECT_THAT(last["message"].get<std::string>(), HasSubstr("over the EPC limit of 331"));
+  EXPECT_EQ(doc["summary"]["signal"], "GREEN");
+  EXPECT_EQ(doc["m2m"]["summary"], doc["summary"]);
+  EXPECT_EQ(doc["payment"]["summary"], doc["summary"]);
+  EXPECT_EQ(doc["payment"]["findings"], findings);
+}
+
 TEST_F(ProcessingRoutesTest, PurposeSuggestionsForATreasuryPaymentPutTaxesFirst) {
   json::Node doc = process(processBody("TREASURY"));
   ASSERT_GE(doc["purpose_suggestions"].size(), 2u);

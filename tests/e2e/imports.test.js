@@ -102,7 +102,7 @@ test('invoices as DOCX and PDF files made here, a text file and a pasted EPC tex
     { name: 'DOCX', file: { name: 'invoice.docx', mimeType: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document', buffer: makeDocx(INVOICE) },
       notice: '[DOCX] 11 fields placed', Amount: '12345.60', CdtrName: 'Alpenblick Maschinenbau GmbH' },
     { name: 'PDF', file: { name: 'invoice.pdf', mimeType: 'application/pdf', buffer: makePdf(INVOICE) },
-      notice: '[PDF] 7 fields placed', Amount: '12345.60' },
+      notice: '[PDF] 11 fields placed', Amount: '12345.60', CdtrName: 'Alpenblick Maschinenbau GmbH' },
     { name: 'text file', file: { name: 'qr.txt', mimeType: 'text/plain', buffer: Buffer.from(EPC) }, readsText: true,
       notice: '[QR_EPC_SEPA] 7 fields placed', Amount: '1500.00', CdtrName: 'Neckar Logistik GmbH' },
     { name: 'pasted EPC', text: EPC, notice: '[QR_EPC_SEPA] 7 fields placed', Amount: '1500.00', CdtrName: 'Neckar Logistik GmbH' },

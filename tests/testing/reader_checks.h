@@ -13,6 +13,8 @@
 #include "fixtures/test_settings.h"
 #include "mapper/accounting_import.h"
 #include "phases/document_text.h"
+#include "phases/image_decode.h"
+#include "phases/image_qr.h"
 #include "phases/invoice_parser.h"
 #include "phases/qr_reader.h"
 #include "phases/url_query.h"
@@ -56,6 +58,20 @@ inline std::string CheckPDFReader(std::string_view bytes) {
   return "";
 }
 
+inline std::string CheckImageQRReader(std::string_view bytes) {
+  const auto texts = phases::readQRCodesFromImage(bytes);
+  if (texts.ok() && phases::imageKindOf(bytes) == phases::ImageKind::None) return "read a picture without a signature";
+  return "";
+}
+
+// poppler in this process: the fuzzer's own time-out stands for the child
+// process's bounds.
+inline std::string CheckPopplerReader(std::string_view bytes) {
+  const auto text = phases::extractTextWithPoppler(bytes);
+  if (text.ok() && text->size() > phases::kPartReadLimit) return "text beyond the limit";
+  return "";
+}
+
 inline std::string CheckBase64Reader(std::string_view text) {
   const auto bytes = phases::decodeBase64Payload(text);
   if (bytes.ok() && bytes->size() > text.size()) return "decoded more bytes than characters";
@@ -78,7 +94,7 @@ inline const std::map<std::string, std::function<std::string(std::string_view)>>
   static const std::map<std::string, std::function<std::string(std::string_view)>> checks = {
       {"qr_payload", CheckQRPayloadReader}, {"accounting_1c", Check1CReader},   {"balance_json", CheckBalanceReader},
       {"docx", CheckDOCXReader},            {"pdf", CheckPDFReader},            {"base64_payload", CheckBase64Reader},
-      {"invoice_text", CheckInvoiceReader},
+      {"invoice_text", CheckInvoiceReader},  {"image_qr", CheckImageQRReader},       {"pdf_poppler", CheckPopplerReader},
   };
   return checks;
 }

@@ -3,14 +3,13 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <set>
-#include <thread>
 
+#include "server/connection_server.h"
 #include "server/connection_watch.h"
 #include "server/handlers.h"
 #include "server/request_guard.h"
+#include "server/worker_pool.h"
 #include "support/strings.h"
 
 namespace vel::app {
@@ -21,34 +20,6 @@ constexpr size_t kMiB = 1024 * 1024;
 // Beyond its limit a body is read and thrown away up to this much more, so
 // that the connection stays usable; a larger excess closes the connection.
 constexpr size_t kMaxDiscard = 64 * kMiB;
-
-// Serves every connection on a thread of its own, so that a long request
-// (the live bank suite) never holds up the others.
-class ThreadPerConnection : public httplib::TaskQueue {
- public:
-  void enqueue(std::function<void()> fn) override {
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      ++active_;
-    }
-    std::thread([this, fn = std::move(fn)] {
-      fn();
-      std::lock_guard<std::mutex> lock(mu_);
-      --active_;
-      idle_.notify_all();
-    }).detach();
-  }
-
-  void shutdown() override {
-    std::unique_lock<std::mutex> lock(mu_);
-    idle_.wait(lock, [this] { return active_ == 0; });
-  }
-
- private:
-  std::mutex mu_;
-  std::condition_variable idle_;
-  size_t active_ = 0;
-};
 
 const Route* findRoute(const std::string& method, const std::string& path) {
   const std::string& m = method == "HEAD" ? std::string("GET") : method;
@@ -73,7 +44,7 @@ ApiRequest toApiRequest(const httplib::Request& r) {
   a.path = r.path;
   for (const auto& [k, v] : r.params) a.query.emplace(k, v);
   for (const auto& [k, v] : r.headers) a.headers.emplace(support::ToLower(k), v);
-  a.client_gone = watchConnection(r.local_port, r.remote_addr, r.remote_port);
+  a.client_gone = watchCurrentConnection();
   return a;
 }
 
@@ -113,7 +84,7 @@ void serveWithBody(const httplib::Request& r, httplib::Response& res, const http
     return discarded <= kMaxDiscard;
   });
   serve(r, res, std::move(body));
-  if (!complete) res.set_header("Connection", "close");
+  if (!complete) CloseConnectionAfterAnswer();
 }
 
 }  // namespace
@@ -134,10 +105,10 @@ const std::vector<Route>& RouteTable() {
       {"POST", "/api/ge/transliterate", 1 * kMiB, handleTransliterate},
       {"POST", "/api/ge/process", 2 * kMiB, handleProcess},
       {"POST", "/api/ge/1c-import", 2 * kMiB, handle1CImport},
-      {"POST", "/api/ge/tbc/movements", 1 * kMiB, handleTBCMovements},
+      {"POST", "/api/ge/tbc/movements", 1 * kMiB, handleTBCMovements, true},
       {"POST", "/api/ge/tbc/save-file", 4 * kMiB, handleSaveFile},
-      {"POST", "/api/ge/dispatch-officer", 4 * kMiB, handleDispatchOfficer},
-      {"GET", "/api/ge/officer-status", 0, serveOfficerStatus},
+      {"POST", "/api/ge/dispatch-officer", 4 * kMiB, handleDispatchOfficer, true},
+      {"GET", "/api/ge/officer-status", 0, serveOfficerStatus, true},
   };
   return routes;
 }
@@ -148,7 +119,11 @@ void Dispatch(const ApiRequest& req, int own_port, ApiResponse& res) {
     return;
   }
   if (const Route* route = findRoute(req.method, req.path)) {
-    route->handler(req, res);
+    if (route->waits_on_peer) {
+      WorkerPool::RunLong([&] { route->handler(req, res); });
+    } else {
+      route->handler(req, res);
+    }
     return;
   }
   if (req.method == "GET" || req.method == "HEAD") {
@@ -159,9 +134,8 @@ void Dispatch(const ApiRequest& req, int own_port, ApiResponse& res) {
   writeError(res, 405, "method " + req.method + " not allowed on " + req.path);
 }
 
-std::unique_ptr<httplib::Server> NewRouter() {
-  auto svr = std::make_unique<httplib::Server>();
-  svr->new_task_queue = [] { return new ThreadPerConnection(); };
+std::unique_ptr<ConnectionServer> NewRouter() {
+  auto svr = std::make_unique<ConnectionServer>();
   svr->set_keep_alive_max_count(1000000);
   svr->set_read_timeout(60, 0);
   svr->set_write_timeout(60, 0);

@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "server/connection_server.h"
 #include "server/http.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace vel::app {
 
@@ -22,13 +19,16 @@ struct Route {
   const char* path;
   size_t body_limit;  // bytes of the body the handler sees; 0 for routes without a body
   Handler handler;
+  // The handler waits on an outside peer (bank or officer-side service) for
+  // up to minutes: it runs in the server's long lane.
+  bool waits_on_peer = false;
 };
 
 // The routes in registration order.
 const std::vector<Route>& RouteTable();
 
 // Builds the HTTP server with every route, ready to bind and listen.
-std::unique_ptr<httplib::Server> NewRouter();
+std::unique_ptr<ConnectionServer> NewRouter();
 
 // Runs one request through the routing rules without a network (the server
 // and the tests share this path). `own_port` is the port the terminal serves on.

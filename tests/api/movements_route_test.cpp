@@ -150,7 +150,7 @@ TEST_F(MovementsRouteTest, PageGoingAwayCancelsTheSuitesCalls) {
   // The token endpoint answers only once its caller has hung up (or after
   // 20 seconds, so a failing test still ends).
   gw.Post("/oauth/token", [&](const httplib::Request& req, httplib::Response& res) {
-    auto caller_gone = app::watchConnection(req.local_port, req.remote_addr, req.remote_port);
+    auto caller_gone = app::watchCurrentConnection();
     for (int i = 0; i < 1000 && !call_dropped; ++i) {
       if (caller_gone()) call_dropped = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

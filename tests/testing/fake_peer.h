@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/connection_server.h"
+
 namespace vel::testing {
 
 struct RecordedRequest {
@@ -35,7 +37,9 @@ class FakePeer {
  public:
   using Answer = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  FakePeer() : server_(std::make_unique<httplib::Server>()) {}
+  // A plain-HTTP peer on the terminal's own connection layer, so that its
+  // answers can watch their caller's socket (app::CurrentConnectionSocket).
+  FakePeer() : server_(std::make_unique<app::ConnectionServer>()) {}
   // A peer over TLS that may demand a client certificate signed by client_ca.
   FakePeer(const std::string& cert, const std::string& key, const std::string& client_ca = "")
       : server_(std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str(),

@@ -1,0 +1,48 @@
+// Keep-alive connections between two requests. One thread watches them all
+// (epoll), so an idle connection holds no worker: when its next request
+// arrives, the connection is handed back to run on a worker; when it stays
+// idle past its time-out, or serving stops, it is dropped.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace vel::app {
+
+class IdleConnections {
+ public:
+  using Wake = std::function<void(bool readable)>;
+  // `run` puts a resumed connection's work on a worker.
+  explicit IdleConnections(std::function<void(std::function<void()>)> run);
+  ~IdleConnections();
+  IdleConnections(const IdleConnections&) = delete;
+  IdleConnections& operator=(const IdleConnections&) = delete;
+
+  // Watches `fd`: `wake(true)` is run through `run` once it is readable or
+  // hung up; `wake(false)` on this thread's watcher when `idle` has passed
+  // first, or at Stop(). After Stop() a parked socket is woken with false at
+  // once.
+  void Park(int fd, std::chrono::steady_clock::duration idle, Wake wake);
+  // Ends the watcher and wakes every parked connection with false.
+  void Stop();
+
+ private:
+  struct Parked {
+    std::chrono::steady_clock::time_point deadline;
+    Wake wake;
+  };
+  void watch();
+
+  std::function<void(std::function<void()>)> run_;
+  int epoll_fd_ = -1;
+  int stop_fd_ = -1;  // an eventfd that ends the watcher's wait
+  std::mutex mu_;
+  std::unordered_map<int, Parked> parked_;
+  bool stopped_ = false;
+  std::thread watcher_;
+};
+
+}  // namespace vel::app

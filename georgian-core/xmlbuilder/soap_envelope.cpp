@@ -1,6 +1,8 @@
 #include "xmlbuilder/soap_envelope.h"
 
 #include "support/settings.h"
+#include "support/strings.h"
+#include "xmlbuilder/tbc_soap.h"
 
 namespace vel::xmlbuilder {
 
@@ -11,6 +13,13 @@ std::string orSetting(const std::string& given, const char* key) {
 }
 
 }  // namespace
+
+Status CheckDBINamespace() {
+  if (support::TrimSpace(support::GetSetting(support::setting::kBankDBINamespace)).empty()) {
+    return Error{kDBINamespaceMissing};
+  }
+  return Status();
+}
 
 void writeEnvelopeStart(XMLLines& x, bool with_xsi) {
   std::string start = R"(<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/" xmlns:myg=")";

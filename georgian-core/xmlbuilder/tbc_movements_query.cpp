@@ -20,6 +20,7 @@ void filterLeaf(XMLLines& x, std::string_view name, const std::string& value) {
 Result<std::string> BuildTBCGetAccountMovementsSOAP(const std::string& username, const std::string& password,
                                                     const std::string& nonce, domain::MovementFilter filter) {
   if (Status st = validator::ValidateMovementFilter(filter); !st.ok()) return st.error();
+  if (Status st = CheckDBINamespace(); !st.ok()) return st.error();
 
   XMLLines x(kSOAPIndentWidth, 1536);
   writeEnvelopeStart(x, false);

@@ -104,7 +104,7 @@ void nationalCurrencyDetails(XMLLines& x, const PaymentInstruction& p) {
 
 std::string BuildTBCImportPaymentOrderSOAP(const PaymentInstruction* instruction, const std::string& username,
                                            const std::string& password, const std::string& nonce) {
-  if (instruction == nullptr) return "";
+  if (instruction == nullptr || !CheckDBINamespace().ok()) return "";
   const PaymentInstruction& p = *instruction;
   const std::string order_type = p.TBCOrderType.empty() ? mapper::ClassifyTBCOrderType(&p) : p.TBCOrderType;
   const Variant v = variantOf(order_type);

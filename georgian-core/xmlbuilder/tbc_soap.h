@@ -11,15 +11,25 @@
 
 namespace vel::xmlbuilder {
 
+// Why no bank SOAP document is built while the DBI namespace setting is
+// empty: a document that binds its prefix to "" is not namespace-well-formed,
+// and every XML reader refuses it.
+inline constexpr const char* kDBINamespaceMissing =
+    "setting bank.dbi_namespace is not set: the bank's SOAP documents need the DBI service namespace URI";
+
+// Ok when the DBI namespace setting holds a value; else kDBINamespaceMissing.
+Status CheckDBINamespace();
+
 // The single payment order in the variant its order type asks for
 // (treasury, within bank, foreign or national currency). The instruction's
 // TBCOrderType is used, or classified when empty. Empty credentials take the
-// configured defaults. Absent instruction: "".
+// configured defaults. Absent instruction or no DBI namespace setting: "".
 std::string BuildTBCImportPaymentOrderSOAP(const domain::PaymentInstruction* instruction, const std::string& username,
                                            const std::string& password, const std::string& nonce);
 
 // The movements query for a filter that ValidateMovementFilter accepts;
-// otherwise that check's error, unchanged, and no text.
+// otherwise that check's error, unchanged, and no text. Without the DBI
+// namespace setting: the kDBINamespaceMissing error.
 Result<std::string> BuildTBCGetAccountMovementsSOAP(const std::string& username, const std::string& password,
                                                     const std::string& nonce, domain::MovementFilter filter);
 

@@ -60,12 +60,14 @@ LiveSandboxOutcome TBCConnector::ExecuteLiveSandboxSuite(const Context& ctx, dom
     filter.LastMovementTimestamp = sandbox::kDefaultMovementTimestamp;
   }
   auto soap = xmlbuilder::BuildTBCGetAccountMovementsSOAP(cfg.Username, kWithheldPassword, cfg.Nonce, filter);
-  if (!soap.ok()) return {std::nullopt, soap.error()};
+  // The REST calls do not need the SOAP document: without the DBI namespace
+  // the report carries no envelope rather than a malformed one.
+  if (!soap.ok() && soap.message() != xmlbuilder::kDBINamespaceMissing) return {std::nullopt, soap.error()};
 
   LiveSandboxReport report;
   report.GatewayURL = RedactURL(cfg.BaseURL);
   report.ExecutedAt = localExecutionTime();
-  report.SOAPEnvelope = std::move(soap).value();
+  if (soap.ok()) report.SOAPEnvelope = std::move(soap).value();
 
   auto failed = [&](const Error& err) -> LiveSandboxOutcome {
     report.OK = false;

@@ -5,6 +5,7 @@
 #include "library/catalog.h"
 #include "mapper/accounting_import.h"
 #include "server/handlers.h"
+#include "server/soap_order_member.h"
 #include "support/settings.h"
 #include "validator/engine.h"
 #include "xmlbuilder/pain001.h"
@@ -30,14 +31,14 @@ void handle1CImport(const ApiRequest& req, ApiResponse& res) {
   std::string soap = xmlbuilder::BuildTBCImportPaymentOrderSOAP(&inst, support::GetSetting(support::setting::kWSSEUsername),
                                                                 support::GetSetting(support::setting::kWSSEPassword),
                                                                 support::GetSetting(support::setting::kWSSENonce));
-  writeJSON(res, 200,
-            json::Object()
-                .Set("ok", true)
-                .Set("payment", std::move(inst))
-                .Set("summary", std::move(summary))
-                .Set("purpose_suggestions", std::move(suggestions))
-                .Set("pain001_xml", std::move(pain001))
-                .Set("tbc_soap", std::move(soap)));
+  json::Object answer;
+  answer.Set("ok", true)
+      .Set("payment", std::move(inst))
+      .Set("summary", std::move(summary))
+      .Set("purpose_suggestions", std::move(suggestions))
+      .Set("pain001_xml", std::move(pain001));
+  setSOAPOrderMember(answer, std::move(soap));
+  writeJSON(res, 200, answer);
 }
 
 }  // namespace vel::app

@@ -58,7 +58,8 @@ void answerDryRun(const MovementsRequest& r, ApiResponse& res) {
   // ones from the settings.
   auto soap = xmlbuilder::BuildTBCGetAccountMovementsSOAP(r.Username, r.Password, r.Nonce, movementFilter(r));
   if (!soap.ok()) {
-    writeError(res, 400, soap.message());
+    // A missing setting is the terminal's own failure, not the request's.
+    writeError(res, soap.message() == xmlbuilder::kDBINamespaceMissing ? 500 : 400, soap.message());
     return;
   }
   json::Object out;

@@ -9,6 +9,7 @@
 #include "phases/payment_qr.h"
 #include "queue/agent.h"
 #include "server/handlers.h"
+#include "server/soap_order_member.h"
 #include "support/settings.h"
 
 namespace vel::app {
@@ -60,18 +61,19 @@ void handleProcess(const ApiRequest& req, ApiResponse& res) {
       library::Get().RankPurposeMatches(payment->RawRemittance, budget, kPurposeSuggestions)};
   phases::PaymentQR qr = phases::BuildPaymentQR(result);
 
+  std::string soap = result.TBCSOAPXML;
   json::Object answer;
   answer.Set("ok", true)
       .Set("payment", payment)
       .Set("summary", result.Summary)
       .Set("purpose_suggestions", std::move(suggestions))
       .Set("pain001_xml", result.Pain001XML)
-      .Set("tbc_soap", result.TBCSOAPXML)
       .Set("ubl_invoice_xml", result.UBLInvoiceXML)
       .Set("qr_payload", std::move(qr.Payload))
       .Set("qr_svg", std::move(qr.SymbolSVG))
       .Set("m2m", std::move(result));
   if (qr.CodeSVG) answer.Set("qr_code_svg", std::move(*qr.CodeSVG));
+  setSOAPOrderMember(answer, std::move(soap));
   writeJSON(res, 200, answer);
 }
 

@@ -56,6 +56,7 @@ class DemoProcessTest : public ::testing::Test {
     settings_[support::setting::kWSSEUsername] = "DEMO-PROC-USR";
     settings_[support::setting::kWSSENonce] = "551177";
     settings_[support::setting::kBankSandboxAppID] = "7a1c2e3d-4b5f-4a6b-8c7d-9e0f1a2b3c4d";
+    settings_[support::setting::kBankDBINamespace] = "http://dbi.test.invalid/payment-orders";
   }
 
   // Writes the settings file and runs the terminal with -demo.

@@ -19,6 +19,7 @@ inline void InstallBankSettings(const std::string& sandbox_base_url) {
   namespace setting = support::setting;
   support::Settings s;
   s.Set(setting::kBankSandboxBaseURL, sandbox_base_url);
+  s.Set(setting::kBankDBINamespace, "http://dbi.test.invalid/payment-orders");
   s.Set(setting::kOAuthClientID, kCfgClientID);
   s.Set(setting::kOAuthClientSecret, kCfgClientSecret);
   s.Set(setting::kWSSEUsername, kCfgUsername);

@@ -1,10 +1,14 @@
 // The reference data for the page's pick lists and hints, and the BIC
 // look-up. Neither changes any state.
+#include <memory>
+#include <mutex>
+
 #include "domain/bank_registry.h"
 #include "library/catalog.h"
 #include "m2m/bank_profiles.h"
 #include "m2m/bic_directory.h"
 #include "server/handlers.h"
+#include "support/settings.h"
 
 namespace vel::app {
 
@@ -30,9 +34,8 @@ struct LookupBICRequest {
 };
 VEL_JSON_RECORD(LookupBICRequest, VEL_FIELD("bic", BIC))
 
-}  // namespace
-
-void serveReferenceData(const ApiRequest&, ApiResponse& res) {
+// The whole answer; it changes only with the settings (the bank profiles).
+std::string encodeReferenceData() {
   const library::Catalog& cat = library::Get();
   const auto& banks = domain::VovizaznBankRegistry();
   const auto& directory = m2m::BICDirectory();
@@ -70,7 +73,34 @@ void serveReferenceData(const ApiRequest&, ApiResponse& res) {
       .Set("georgian_cities", ref(cat.VovizaznCities))
       .Set("tbilisi_districts", ref(cat.TbilisiDistricts))
       .Set("international_hubs", ref(cat.InternationalHubs));
-  writeJSON(res, 200, answer);
+  ApiResponse encoded;
+  writeJSON(encoded, 200, answer);
+  return std::move(encoded.body);
+}
+
+}  // namespace
+
+// Encoded once per settings in force: installing other settings (start-up,
+// tests) makes the next request encode it afresh.
+void serveReferenceData(const ApiRequest&, ApiResponse& res) {
+  static std::mutex mu;
+  static std::shared_ptr<const support::Settings> encoded_for;
+  static std::shared_ptr<const std::string> body;
+  std::shared_ptr<const support::Settings> current = support::CurrentSettings();
+  std::shared_ptr<const std::string> answer;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    if (encoded_for == current) answer = body;
+  }
+  if (!answer) {
+    answer = std::make_shared<const std::string>(encodeReferenceData());
+    std::lock_guard<std::mutex> lock(mu);
+    encoded_for = std::move(current);
+    body = answer;
+  }
+  res.status = 200;
+  res.SetHeader("Content-Type", "application/json; charset=utf-8");
+  res.body = *answer;
 }
 
 void handleLookupBIC(const ApiRequest& req, ApiResponse& res) {

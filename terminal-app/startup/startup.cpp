@@ -18,6 +18,8 @@
 #include "m2m/bic_directory.h"
 #include "platform/platform.h"
 #include "server/router.h"
+#include "server/warm_up.h"
+#include "startup/setting_warnings.h"
 #include "support/timestamp.h"
 #include "verification/verification_suite.h"
 #include "window/native_window.h"
@@ -129,6 +131,9 @@ int RunTerminal(const std::vector<std::string>& args) {
   const std::string page = pageURL(p);
   auto server = NewRouter();
   warmFixedTables();
+  warnMissingSettings(std::cerr);
+  // The first payment's key and tables are readied while serving starts.
+  WarmUpInBackground().detach();
 
   if (headless) {
     std::cout << "VEL-TIRA Vovizaz headless server listening on " << baseURL(p) << "\n" << std::flush;

@@ -45,12 +45,21 @@ bench:
 fuzz:
 	bash fuzz/run.sh
 
-# ThreadSanitizer / AddressSanitizer builds of the tests: make sanitize SAN=thread
-SAN ?= address
+# Sanitizer builds of the tests: make sanitize SAN=address,undefined (CI runs
+# this one, leaks checked) or make sanitize SAN=thread. Each has its own build
+# directory; the suppression files say why each entry is there.
+SAN ?= address,undefined
+comma := ,
+SAN_BUILD_DIR = build-san-$(subst $(comma),-,$(SAN))
+SAN_DIR = $(CURDIR)/scripts/sanitizers
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+	LSAN_OPTIONS=suppressions=$(SAN_DIR)/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	TSAN_OPTIONS=suppressions=$(SAN_DIR)/tsan.supp:halt_on_error=1:second_deadlock_stack=1
 sanitize: deps
-	cmake -S . -B build-$(SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEL_SANITIZE=$(SAN)
-	cmake --build build-$(SAN) -j $(JOBS)
-	cd build-$(SAN) && ctest --output-on-failure
+	cmake -S . -B $(SAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEL_SANITIZE=$(SAN)
+	cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
+	cd $(SAN_BUILD_DIR) && $(SAN_ENV) ctest --output-on-failure -j 2
 
 clean:
 	rm -rf $(BUILD_DIR) build-*

@@ -41,15 +41,23 @@ inline Doc parse(const std::string& text, std::string& errors) {
   return doc;
 }
 
-// Schemas are parsed once per test binary.
+// Schemas are parsed once per test binary and freed when it ends, so that
+// leak checking sees nothing left behind.
+struct SchemaCache {
+  std::map<std::string, xmlSchemaPtr> schemas;
+  ~SchemaCache() {
+    for (auto& [path, s] : schemas) xmlSchemaFree(s);
+  }
+};
+
 inline xmlSchemaPtr schema(const std::string& path) {
-  static std::map<std::string, xmlSchemaPtr> cache;
-  auto it = cache.find(path);
-  if (it != cache.end()) return it->second;
+  static SchemaCache cache;
+  auto it = cache.schemas.find(path);
+  if (it != cache.schemas.end()) return it->second;
   xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt(path.c_str());
   xmlSchemaPtr s = xmlSchemaParse(pctxt);
   xmlSchemaFreeParserCtxt(pctxt);
-  cache[path] = s;
+  cache.schemas[path] = s;
   return s;
 }
 

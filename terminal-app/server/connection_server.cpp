@@ -60,6 +60,10 @@ void addressOf(const sockaddr_storage& a, std::string& ip, int& port) {
   ip = buf;
 }
 
+// Answers go out uncompressed: over loopback, compressing (brotli at the
+// library's default quality) costs far more than sending the bytes.
+void dropAcceptEncoding(httplib::Request& req) { req.headers.erase("Accept-Encoding"); }
+
 // Marks the calling thread as serving `fd` for the scope's duration.
 class ServingScope {
  public:
@@ -213,7 +217,7 @@ void ConnectionServer::serve(std::shared_ptr<Connection> conn) {
     {
       ServingScope scope(conn->fd);
       close_after_answer = false;
-      ok = process_request(*conn, last, client_closes, nullptr);
+      ok = process_request(*conn, last, client_closes, dropAcceptEncoding);
     }
     ok = conn->Flush() && ok;
     if (!ok || last || client_closes || close_after_answer) return;

@@ -47,6 +47,14 @@ run() {
 }
 echo "-- vel-terminal"; run "$VEL_PORT" vel
 echo "-- nginx"; run "$NGINX_PORT" nginx
-vel_rps=$(awk '/Requests\/sec/ {print $2}' "$WORK/vel.txt")
-nginx_rps=$(awk '/Requests\/sec/ {print $2}' "$WORK/nginx.txt")
-python3 -c "print(f'ratio vel/nginx = {float($vel_rps)/float($nginx_rps):.2f}')"
+python3 - "$WORK/vel.txt" "$WORK/nginx.txt" <<'PY'
+import re, sys
+def read(path):
+    text = open(path).read()
+    rps = float(re.search(r"Requests/sec:\s+([\d.]+)", text).group(1))
+    value, unit = re.search(r"\s99%\s+([\d.]+)(us|ms|s)", text).groups()
+    return rps, float(value) * {"us": 0.001, "ms": 1.0, "s": 1000.0}[unit]
+(vel_rps, vel_p99), (ngx_rps, ngx_p99) = read(sys.argv[1]), read(sys.argv[2])
+print(f"requests/s vel/nginx = {vel_rps:.0f}/{ngx_rps:.0f} = {vel_rps / ngx_rps:.2f}; "
+      f"p99 vel/nginx = {vel_p99:.2f}/{ngx_p99:.2f} ms = {vel_p99 / ngx_p99:.1f}x")
+PY

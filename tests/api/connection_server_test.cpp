@@ -1,0 +1,125 @@
+// The terminal's connection layer: requests that arrive together on one
+// connection, a connection that idles between requests, and calls that wait
+// on a peer, which must not take the workers the page's other requests need.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures/test_settings.h"
+#include "test_server.h"
+#include "testing/fake_peer.h"
+
+namespace vel::testing {
+namespace {
+
+class RawConnection {
+ public:
+  explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    timeval tv{10, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  ~RawConnection() { close(fd_); }
+  bool connected() const { return connected_; }
+  void Send(const std::string& s) { ASSERT_EQ(send(fd_, s.data(), s.size(), 0), static_cast<ssize_t>(s.size())); }
+  // Reads until `count` answers have arrived (each with its Content-Length).
+  std::vector<std::string> Answers(size_t count) {
+    std::vector<std::string> out;
+    while (out.size() < count) {
+      size_t head = buf_.find("\r\n\r\n");
+      size_t at = buf_.find("Content-Length: ");
+      if (head != std::string::npos && at != std::string::npos && at < head) {
+        size_t end = head + 4 + std::stoul(buf_.substr(at + 16));
+        if (buf_.size() >= end) {
+          out.push_back(buf_.substr(0, end));
+          buf_.erase(0, end);
+          continue;
+        }
+      }
+      char chunk[65536];
+      ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      buf_.append(chunk, static_cast<size_t>(n));
+    }
+    return out;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+  std::string buf_;
+};
+
+std::string get(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
+
+class ConnectionServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallTestSettings(); }
+  TestServer server;
+};
+
+TEST_F(ConnectionServerTest, PipelinedAndIdleRequestsOnOneConnection) {
+  RawConnection c(server.port());
+  ASSERT_TRUE(c.connected());
+  // Two requests in one write are answered in order.
+  c.Send(get("/api/ge/banks") + get("/api/ge/m2m/status"));
+  auto answers = c.Answers(2);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_NE(answers[0].find("\"TB\""), std::string::npos);
+  EXPECT_NE(answers[1].find("\"audit_chain_valid\""), std::string::npos);
+  // Idle long enough to be parked between requests, then asked again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  c.Send(get("/api/ge/banks"));
+  answers = c.Answers(1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].rfind("HTTP/1.1 200", 0), 0u);
+}
+
+TEST_F(ConnectionServerTest, CallsWaitingOnAPeerLeaveWorkersForThePage) {
+  // More officer-status calls than the server has workers, each held by the
+  // officer-side service until the test lets go.
+  std::atomic<bool> release{false};
+  std::atomic<int> waiting{0};
+  FakePeer officer;
+  officer.Get(R"(/api/payments/.*)", [&](const httplib::Request&, httplib::Response& res) {
+    ++waiting;
+    for (int i = 0; i < 2000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    res.set_content(R"({"status": "ACSC"})", "application/json");
+  });
+  officer.Start();
+
+  constexpr int kHeld = 18;
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kHeld; ++i) {
+    callers.emplace_back([&, i] {
+      (void)server.Get("/api/ge/officer-status?id=PMT-" + std::to_string(i) + "&core_url=" + officer.base());
+    });
+  }
+  for (int i = 0; i < 300 && waiting < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every caller has reached a worker
+
+  // Answered while the held calls still hold their workers (the terminal
+  // itself gives up on the officer after 8 seconds).
+  httplib::Client page = server.Client();
+  page.set_read_timeout(5, 0);
+  auto banks = page.Get("/api/ge/banks");
+  const bool answered_while_held = !release && banks && banks->status == 200;
+  release = true;
+  for (auto& t : callers) t.join();
+  EXPECT_TRUE(answered_while_held);
+}
+
+}  // namespace
+}  // namespace vel::testing

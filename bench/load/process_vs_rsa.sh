@@ -28,10 +28,13 @@ post_time() {
 }
 # The page asks for its first result at least a page load after the
 # readiness probe answered; here the first request follows the probe at once.
-for round in 1 2 3; do
+# Each start-up is measured twice: the first request right after the probe,
+# and after a one-second pause (about what loading the page takes).
+for pause in 0 0 0 1 1 1; do
   start_terminal
+  sleep "$pause"
   first=$(post_time); second=$(post_time)
-  echo "start-up round $round: first answer ${first}s, second ${second}s"
+  echo "start-up, first request ${pause}s after ready: first answer ${first}s, second ${second}s"
   kill "$VEL_PID"; wait "$VEL_PID" 2>/dev/null || true; VEL_PID=
 done
 

@@ -1,49 +1,78 @@
 #include "support/json_writer.h"
 
+#include <algorithm>
+
 #include "support/goformat.h"
 #include "support/utf8.h"
 
 namespace vel::json {
 
 namespace {
+
 constexpr char kHex[] = "0123456789abcdef";
+
+// How each ASCII byte is written inside a string: its escape (up to six
+// bytes), or nothing for a byte copied as it is. Bytes from 0x80 up start a
+// multi-byte sequence and are looked at rune by rune.
+struct Escape {
+  char text[7] = {};
+  unsigned char length = 0;
+};
+struct EscapeTable {
+  Escape ascii[128];
+  constexpr EscapeTable() {
+    for (int b = 0; b < 0x20; ++b) ascii[b] = {{'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF], 0}, 6};
+    for (int b : {'<', '>', '&'}) ascii[b] = {{'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF], 0}, 6};
+    ascii[static_cast<int>('"')] = {{'\\', '"'}, 2};
+    ascii[static_cast<int>('\\')] = {{'\\', '\\'}, 2};
+    ascii[static_cast<int>('\n')] = {{'\\', 'n'}, 2};
+    ascii[static_cast<int>('\r')] = {{'\\', 'r'}, 2};
+    ascii[static_cast<int>('\t')] = {{'\\', 't'}, 2};
+  }
+};
+constexpr EscapeTable kEscapes;
+
+// Makes room for at least `more` bytes without giving up the string's
+// doubling growth (an exact reserve per value would copy the whole answer
+// again for every value written).
+void roomFor(std::string& out, size_t more) {
+  const size_t need = out.size() + more;
+  if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
 }
 
+}  // namespace
+
 void AppendQuoted(std::string& out, std::string_view s) {
+  // Room for the value with a few escapes; texts heavy with markup grow once
+  // or twice more.
+  roomFor(out, s.size() + s.size() / 8 + 2);
   out.push_back('"');
+  const char* data = s.data();
+  const size_t n = s.size();
   size_t i = 0;
   size_t start = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
+  while (i < n) {
+    const auto b = static_cast<unsigned char>(data[i]);
     if (b < 0x80) {
-      if (b >= 0x20 && b != '"' && b != '\\' && b != '<' && b != '>' && b != '&') {
+      const Escape& e = kEscapes.ascii[b];
+      if (e.length == 0) {
         ++i;
         continue;
       }
-      out.append(s.substr(start, i - start));
-      switch (b) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-          out += "\\u00";
-          out.push_back(kHex[b >> 4]);
-          out.push_back(kHex[b & 0xF]);
-      }
+      out.append(data + start, i - start);
+      out.append(e.text, e.length);
       start = ++i;
       continue;
     }
     support::DecodedRune d = support::DecodeRune(s, i);
     if (d.rune == support::kRuneError && d.width == 1) {
-      out.append(s.substr(start, i - start));
+      out.append(data + start, i - start);
       out += "\\ufffd";
       start = ++i;
       continue;
     }
     if (d.rune == 0x2028 || d.rune == 0x2029) {
-      out.append(s.substr(start, i - start));
+      out.append(data + start, i - start);
       out += d.rune == 0x2028 ? "\\u2028" : "\\u2029";
       i += d.width;
       start = i;
@@ -51,7 +80,7 @@ void AppendQuoted(std::string& out, std::string_view s) {
     }
     i += d.width;
   }
-  out.append(s.substr(start));
+  out.append(data + start, n - start);
   out.push_back('"');
 }
 

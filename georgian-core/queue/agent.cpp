@@ -34,6 +34,7 @@ std::string Agent::CreateTransaction(std::string_view message_id, std::string_vi
   std::string uuid = tx.UUID;
   txOrder_.push_back(uuid);
   txByID_.emplace(uuid, std::move(tx));
+  ++state_counts_[kTxPending];
   audit_.appendLocked(uuid, kActionCreateTx, kTxPending, payload_hash);
   return uuid;
 }
@@ -44,6 +45,8 @@ Status Agent::moveTo(std::string_view uuid, const TxState& state, Change change)
   auto it = txByID_.find(std::string(uuid));
   if (it == txByID_.end()) return Error{"transaction " + std::string(uuid) + " not found"};
   QueuedTransaction& tx = it->second;
+  --state_counts_[tx.State];
+  ++state_counts_[state];
   tx.State = state;
   std::string action = change(tx);
   tx.UpdatedAt = support::FormatRFC3339(clock_().UTC());
@@ -74,10 +77,9 @@ TransactionListing Agent::RecentTransactions(int64_t limit) const {
   std::shared_lock lock(mu_);
   out.Counts = {{kTxPending, 0}, {kTxProcessing, 0}, {kTxDone, 0}, {kTxError, 0},
                 {"TOTAL", static_cast<int64_t>(txOrder_.size())}};
-  for (const auto& uuid : txOrder_) {
-    auto it = txByID_.find(uuid);
-    if (it != txByID_.end()) ++out.Counts[it->second.State];
-  }
+  // Kept up to date by every change, so a status read does not walk the
+  // whole queue (a long-running terminal holds hundreds of thousands).
+  for (const auto& [state, count] : state_counts_) out.Counts[state] += count;
   size_t n = clampLimit(limit, txOrder_.size());
   out.Transactions.reserve(n);
   for (auto it = txOrder_.rbegin(); it != txOrder_.rbegin() + static_cast<std::ptrdiff_t>(n); ++it) {

@@ -92,6 +92,7 @@ class Agent {
   std::vector<std::string> txOrder_;
   AuditLog audit_;
   Clock clock_;
+  std::map<TxState, int64_t> state_counts_;  // transactions per state
 };
 
 // The process-wide agent, created once on the first call from any thread.

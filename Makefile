@@ -47,7 +47,11 @@ fuzz:
 
 # Sanitizer builds of the tests: make sanitize SAN=address,undefined (CI runs
 # this one, leaks checked) or make sanitize SAN=thread. Each has its own build
-# directory; the suppression files say why each entry is there.
+# directory; the suppression files say why each entry is there. The browser
+# (e2e) and native window tests are left to `make test`: they drive Chromium
+# and WebKitGTK, whose own allocations the leak checker would report, and
+# under the sanitizer they would take most of CI's time; the terminal's code
+# they reach is run by the api and app suites here.
 SAN ?= address,undefined
 comma := ,
 SAN_BUILD_DIR = build-san-$(subst $(comma),-,$(SAN))
@@ -59,7 +63,7 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:de
 sanitize: deps
 	cmake -S . -B $(SAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEL_SANITIZE=$(SAN)
 	cmake --build $(SAN_BUILD_DIR) -j $(JOBS)
-	cd $(SAN_BUILD_DIR) && $(SAN_ENV) ctest --output-on-failure -j 2
+	cd $(SAN_BUILD_DIR) && $(SAN_ENV) ctest --output-on-failure -j 2 -E '^(e2e|window)$$'
 
 clean:
 	rm -rf $(BUILD_DIR) build-*

@@ -1,12 +1,13 @@
 #include "server/warm_up.h"
 
+#include <memory>
+
 #include "library/catalog.h"
 #include "m2m/bic_directory.h"
 #include "m2m/vault.h"
 #include "phases/normalize.h"
+#include "phases/payment_qr.h"
 #include "phases/pipeline.h"
-#include "phases/qr_payload.h"
-#include "phases/qr_symbol.h"
 #include "phases/sample_documents.h"
 #include "phases/ubl_invoice.h"
 #include "queue/agent.h"
@@ -32,7 +33,9 @@ void WarmUpProcessing() {
   const std::string pain001 = xmlbuilder::BuildPain001V09(&p);
   (void)xmlbuilder::BuildTBCImportPaymentOrderSOAP(&p, "", "", "");
   (void)phases::BuildVovizaznUBLInvoiceFromPayment(&p);
-  (void)phases::BuildQRCodeSVG(phases::BuildPaymentQRPayload(&p));
+  phases::M2MExecutionResult shown;
+  shown.Payment = std::make_shared<domain::PaymentInstruction>(p);
+  (void)phases::BuildPaymentQR(shown);
   (void)library::Get().RankPurposeMatches(p.RawRemittance, false, 5);
   (void)vault.SignEnvelope(p.MessageID, pain001, validated.RoutingPlan);
   // The request decoder and the answer encoder, on the same payment.

@@ -45,10 +45,27 @@ void writeAll(int fd, const char* data, size_t size) {
   }
 }
 
+// The address space the process has mapped now, from /proc/self/statm (its
+// first field, in pages); 0 when it cannot be read. Plain system calls only:
+// this runs in a child forked from a threaded process.
+size_t mappedBytes() {
+  const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[64] = {};
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  size_t pages = 0;
+  for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) pages = pages * 10 + static_cast<size_t>(text[i] - '0');
+  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
 [[noreturn]] void runChild(int fd, const std::function<Result<std::string>()>& work, const ChildLimits& limits) {
   setLimit(RLIMIT_CORE, 0);
   setLimit(RLIMIT_CPU, static_cast<rlim_t>(limits.CPUSeconds));
-  if (!kSanitized) setLimit(RLIMIT_AS, static_cast<rlim_t>(limits.AddressSpaceBytes));
+  // The child starts with the parent's whole address space (a server's thread
+  // stacks and allocator arenas run to gigabytes of reservations), so the
+  // work's allowance is counted on top of what is mapped already.
+  if (!kSanitized) setLimit(RLIMIT_AS, static_cast<rlim_t>(mappedBytes() + limits.AddressSpaceBytes));
   std::string answer;
   try {
     Result<std::string> result = work();

@@ -22,8 +22,9 @@ namespace vel::support {
 struct ChildLimits {
   std::chrono::milliseconds WallClock{5000};
   int CPUSeconds = 5;
-  // Not applied in sanitizer builds, whose shadow memory needs a vast
-  // address space.
+  // Address space the work may map beyond what the process had mapped when
+  // the child started. Not applied in sanitizer builds, whose shadow memory
+  // needs a vast address space.
   size_t AddressSpaceBytes = size_t{1} << 30;
   size_t OutputBytes = size_t{4} << 20;
 };

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace vel::support {
 namespace {
@@ -38,6 +41,34 @@ TEST(RunInBoundedChild, AnswersWhateverTheWorkDoes) {
     Result<std::string> r = RunInBoundedChild(c.work, limits);
     EXPECT_THAT(r.ok() ? *r : "error: " + r.message(), StartsWith(c.want));
   }
+}
+
+// A server's thread stacks and allocator arenas reserve far more address
+// space than the work's allowance; the allowance comes on top of them.
+TEST(RunInBoundedChild, AllowanceCountsFromWhatTheParentHasMapped) {
+  ChildLimits limits;
+  limits.AddressSpaceBytes = size_t{64} << 20;
+  const size_t reserved = size_t{2} << 30;
+  void* parent_reservation = mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(parent_reservation, MAP_FAILED);
+  Result<std::string> small = RunInBoundedChild(
+      [] {
+        std::vector<char> block(size_t{16} << 20, 'x');
+        return Result<std::string>(std::string(1, block.back()));
+      },
+      limits);
+  Result<std::string> huge = RunInBoundedChild(
+      [] {
+        std::vector<char> block(size_t{256} << 20, 'x');
+        return Result<std::string>(std::string(1, block.back()));
+      },
+      limits);
+  munmap(parent_reservation, reserved);
+  ASSERT_TRUE(small.ok()) << small.message();
+  EXPECT_EQ(*small, "x");
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_FALSE(huge.ok());
+#endif
 }
 
 }  // namespace

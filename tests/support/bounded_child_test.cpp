@@ -28,7 +28,7 @@ TEST(RunInBoundedChild, AnswersWhateverTheWorkDoes) {
       {"its own error", [] { return Result<std::string>(Error{"nothing here"}); }, "error: nothing here"},
       {"exception", []() -> Result<std::string> { throw std::runtime_error("thrown"); }, "error: thrown"},
       {"endless loop", []() -> Result<std::string> {
-         for (volatile int spin = 0;; spin = spin + 1) {
+         for (volatile unsigned spin = 0;; spin = spin + 1u) {  // wraps, never overflows
          }
        },
        "error: timed out"},

@@ -176,6 +176,15 @@ struct ConnectionServer::Connection final : public httplib::Stream {
 };
 
 ConnectionServer::ConnectionServer() {
+  // The library's default on Linux is SO_REUSEPORT alone, which refuses the
+  // port while the connections of a terminal that just closed wait out their
+  // TIME_WAIT: a terminal closed and started again would fail for a minute.
+  // SO_REUSEADDR waits for nothing but still refuses a port that another
+  // process listens on.
+  set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   new_task_queue = [this] {
     // The library listens with a short queue; widen it as serving starts.
     ::listen(svr_sock_, kListenBacklog);

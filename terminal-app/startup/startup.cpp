@@ -133,7 +133,14 @@ int RunTerminal(const std::vector<std::string>& args) {
   warmFixedTables();
   warnMissingSettings(std::cerr);
   // The first payment's key and tables are readied while serving starts.
-  WarmUpInBackground().detach();
+  // A start that fails waits for it: the process's shared services must not
+  // be torn down under it on the way out.
+  struct JoinedOnReturn {
+    std::thread thread;
+    ~JoinedOnReturn() {
+      if (thread.joinable()) thread.join();
+    }
+  } warm_up{WarmUpInBackground()};
 
   if (headless) {
     std::cout << "VEL-TIRA Vovizaz headless server listening on " << baseURL(p) << "\n" << std::flush;

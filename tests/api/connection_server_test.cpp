@@ -121,5 +121,26 @@ TEST_F(ConnectionServerTest, CallsWaitingOnAPeerLeaveWorkersForThePage) {
   EXPECT_TRUE(answered_while_held);
 }
 
+// A request with "Connection: close" is closed by the server first, which
+// leaves the server's side of it in TIME_WAIT; a new server on that port
+// must start at once all the same.
+TEST(ConnectionServerPort, ATerminalStartedAgainAtOnceGetsItsPortBack) {
+  InstallTestSettings();
+  int port = 0;
+  {
+    TestServer first;
+    port = first.port();
+    RawConnection c(port);
+    ASSERT_TRUE(c.connected());
+    c.Send("GET /api/ge/banks HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    ASSERT_EQ(c.Answers(1).size(), 1u);
+  }
+  auto again = app::NewRouter();
+  ASSERT_TRUE(again->bind_to_port("127.0.0.1", port)) << "port " << port;
+  // Still no second listener beside a live one.
+  auto beside = app::NewRouter();
+  EXPECT_FALSE(beside->bind_to_port("127.0.0.1", port));
+}
+
 }  // namespace
 }  // namespace vel::testing

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 
+#include "fixtures/test_settings.h"
 #include "startup/startup.h"
+#include "testing/child_process.h"
+#include "testing/files.h"
+#include "testing/scoped_env.h"
 
 namespace vel::app {
 namespace {
@@ -49,6 +54,8 @@ TEST(Startup, BadOptionsExitTwoWithUsage) {
 }
 
 TEST(Startup, HeadlessOnATakenPortStopsWithExitOne) {
+  // With every setting present, so that no warning line comes first.
+  vel::testing::InstallTestSettings();
   SilentListener taken;
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
@@ -60,6 +67,21 @@ TEST(Startup, HeadlessOnATakenPortStopsWithExitOne) {
                      "\n");
   EXPECT_EQ(err, "Server stopped: listen tcp 127.0.0.1:" + std::to_string(taken.port) +
                      ": bind: address already in use\n");
+}
+
+// As a process of its own: a start that fails ends with exit code 1 while
+// the warm-up of the first payment may still be running, never by a signal.
+TEST(Startup, HeadlessProcessOnATakenPortExitsWithOne) {
+  SilentListener taken;
+  vel::testing::ScopedProfile profile("taken-port");
+  std::filesystem::create_directories(profile.dir());
+  for (int run = 0; run < 3; ++run) {
+    const std::string out = (profile.dir() / "out.txt").string();
+    const std::string err = (profile.dir() / "err.txt").string();
+    vel::testing::ChildProcess terminal({VEL_TERMINAL_BINARY, "-headless", "-port", std::to_string(taken.port)},
+                                        {{"HOME", profile.dir().string()}}, out, err);
+    EXPECT_EQ(terminal.WaitExit(std::chrono::seconds(60)), 1) << vel::testing::ReadFile(err);
+  }
 }
 
 TEST(Startup, OutOfRangePortIsAListenError) {

@@ -8,6 +8,7 @@
 // engine. Pure function of its input and the clock; safe on any thread.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "domain/model.h"
@@ -18,9 +19,17 @@ namespace vel::mapper {
 inline constexpr const char* kSource1CExchange = "1c_exchange";
 inline constexpr const char* kSourceBalanceJSON = "balance_bdo_json";
 
-// Text that begins with "{" is Balance JSON, anything else 1C text. Errors:
-// "empty 1C / Balance payload" for blank input, "invalid Balance JSON: "
-// and the reader's message for JSON that is not one object.
-Result<domain::PaymentInstruction> Parse1COrBalancePayload(std::string_view text);
+// Text that begins with "{" is Balance JSON, anything else 1C text. A 1C
+// file with several document sections is read from its last document's own
+// lines; documents_in_file, when given, receives how many the file holds
+// (1 for Balance and for text without sections). Errors: "empty 1C /
+// Balance payload" for blank input, "invalid Balance JSON: " and the
+// reader's message for JSON that is not one object.
+Result<domain::PaymentInstruction> Parse1COrBalancePayload(std::string_view text,
+                                                           size_t* documents_in_file = nullptr);
+
+// The warning added to a payment imported alone from a file of several
+// documents: it names their number and points to the batch import.
+domain::Finding MultipleDocumentsNotice(size_t documents_in_file);
 
 }  // namespace vel::mapper

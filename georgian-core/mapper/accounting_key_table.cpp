@@ -1,5 +1,6 @@
 #include "mapper/accounting_key_table.h"
 
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
@@ -29,6 +30,27 @@ class tableBuilder {
   std::unordered_map<std::string, size_t> index_;
 };
 
+// Integers beyond 15 digits may not survive a double, and identifiers are
+// never that long; they keep the float form.
+constexpr double kLargestDigitsInteger = 999999999999999.0;
+
+std::string balanceNumberText(const json::Node& v) {
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    if (u <= static_cast<uint64_t>(kLargestDigitsInteger)) return std::to_string(u);
+  } else if (v.is_number_integer()) {
+    const int64_t i = v.get<int64_t>();
+    if (i >= -static_cast<int64_t>(kLargestDigitsInteger) && i <= static_cast<int64_t>(kLargestDigitsInteger)) {
+      return std::to_string(i);
+    }
+  } else {
+    // 2.04876543e8 and 204876543.0 are the same integer as 204876543.
+    const double d = v.get<double>();
+    if (std::trunc(d) == d && std::fabs(d) <= kLargestDigitsInteger) return std::to_string(static_cast<int64_t>(d));
+  }
+  return support::FormatFloatV(v.get<double>());
+}
+
 // Nested objects and arrays never carry a field the import reads; they are
 // written in Go's %v style, and only so deep, so that a hostile nesting
 // cannot exhaust the stack.
@@ -41,7 +63,7 @@ std::string balanceValueText(const json::Node& v, int depth) {
     case json::Node::value_t::null: return "<nil>";
     case json::Node::value_t::number_integer:
     case json::Node::value_t::number_unsigned:
-    case json::Node::value_t::number_float: return support::FormatFloatV(v.get<double>());
+    case json::Node::value_t::number_float: return balanceNumberText(v);
     case json::Node::value_t::array: {
       if (depth >= kNestedRenderDepth) return "[...]";
       std::vector<std::string> items;
@@ -80,17 +102,21 @@ AccountingKeyTable read1CExchangeTable(std::string_view text) {
   return table.Take();
 }
 
-Result<AccountingKeyTable> readBalanceJSONTable(std::string_view text) {
-  Result<json::Node> doc = json::Parse(text);
-  if (!doc.ok()) return doc.error();
-  if (!doc->is_object()) return Error{std::string("json: cannot unmarshal ") + json::NodeKind(*doc) + " into map"};
-  const json::Node* object = &*doc;
+AccountingKeyTable readBalanceOrderTable(const json::Node& order) {
+  const json::Node* object = &order;
   if (auto inner = object->find("payment_order"); inner != object->end() && inner->is_object()) object = &*inner;
   tableBuilder table;
   for (auto it = object->begin(); it != object->end(); ++it) {
     table.Put(std::string(support::TrimSpace(it.key())), balanceValueText(it.value(), 0));
   }
   return table.Take();
+}
+
+Result<AccountingKeyTable> readBalanceJSONTable(std::string_view text) {
+  Result<json::Node> doc = json::Parse(text);
+  if (!doc.ok()) return doc.error();
+  if (!doc->is_object()) return Error{std::string("json: cannot unmarshal ") + json::NodeKind(*doc) + " into map"};
+  return readBalanceOrderTable(*doc);
 }
 
 }  // namespace vel::mapper

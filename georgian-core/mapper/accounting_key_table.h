@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/json.h"
 #include "support/result.h"
 
 namespace vel::mapper {
@@ -21,10 +22,16 @@ using AccountingKeyTable = std::vector<std::pair<std::string, std::string>>;
 // skipped. Key and value are trimmed.
 AccountingKeyTable read1CExchangeTable(std::string_view text);
 
-// Balance JSON: the members of the object, or of its "payment_order" member
-// when that is an object. Values as text: strings as they are, numbers in
-// their shortest %v form (2.04876543e+08), true/false, null as "<nil>".
-// A text that is not one JSON object fails with the reader's message.
+// One Balance payment order: the members of the object, or of its
+// "payment_order" member when that is an object. Values as text: strings as
+// they are; a number whose value is an integer of at most 15 digits with its
+// digits (204876543: tax identifiers and account numbers are exported as
+// numbers), any other number in its shortest %v form (0.5, 1e+16);
+// true/false; null as "<nil>".
+AccountingKeyTable readBalanceOrderTable(const json::Node& order);
+
+// readBalanceOrderTable of a text that must be one JSON object; anything
+// else fails with the reader's message.
 Result<AccountingKeyTable> readBalanceJSONTable(std::string_view text);
 
 }  // namespace vel::mapper

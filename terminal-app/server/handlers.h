@@ -33,5 +33,6 @@ void serveOfficerStatus(const ApiRequest& req, ApiResponse& res);
 
 // Accounting import.
 void handle1CImport(const ApiRequest& req, ApiResponse& res);
+void handle1CImportBatch(const ApiRequest& req, ApiResponse& res);
 
 }  // namespace vel::app

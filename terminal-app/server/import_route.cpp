@@ -15,13 +15,20 @@ namespace vel::app {
 
 // The body is the export itself, not a JSON request.
 void handle1CImport(const ApiRequest& req, ApiResponse& res) {
-  Result<domain::PaymentInstruction> parsed = mapper::Parse1COrBalancePayload(req.body);
+  size_t documents_in_file = 1;
+  Result<domain::PaymentInstruction> parsed = mapper::Parse1COrBalancePayload(req.body, &documents_in_file);
   if (!parsed.ok()) {
     writeError(res, 400, parsed.message());
     return;
   }
   domain::PaymentInstruction& inst = *parsed;
-  domain::ValidationSummary summary = validator::ProcessAndValidate(&inst);
+  validator::ProcessAndValidate(&inst);
+  // Validation starts its findings afresh, so the reader's warning joins after it.
+  if (documents_in_file > 1) {
+    inst.Findings.push_back(mapper::MultipleDocumentsNotice(documents_in_file));
+    inst.Summary = validator::summarizeFindings(inst.Findings);
+  }
+  domain::ValidationSummary summary = inst.Summary;
 
   const bool budget_payment = !inst.Registers.TreasuryCode.empty();
   json::List<library::PurposeSuggestion> suggestions{

@@ -105,6 +105,7 @@ const std::vector<Route>& RouteTable() {
       {"POST", "/api/ge/transliterate", 1 * kMiB, handleTransliterate},
       {"POST", "/api/ge/process", 2 * kMiB, handleProcess},
       {"POST", "/api/ge/1c-import", 2 * kMiB, handle1CImport},
+      {"POST", "/api/ge/1c-import-batch", 16 * kMiB, handle1CImportBatch},
       {"POST", "/api/ge/tbc/movements", 1 * kMiB, handleTBCMovements, true},
       {"POST", "/api/ge/tbc/save-file", 4 * kMiB, handleSaveFile},
       {"POST", "/api/ge/dispatch-officer", 4 * kMiB, handleDispatchOfficer, true},

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "fixtures/accounting_exports.h"
 #include "support/crypto.h"
 #include "support/strings.h"
 #include "support/timestamp.h"
@@ -102,10 +103,10 @@ TEST(Parse1COrBalancePayload, BalanceJSONNestedPaymentOrder) {
   })");
   EXPECT_EQ(inst.DocumentNumber, 42);
   EXPECT_EQ(inst.Amount.Currency, "GEL");
-  EXPECT_EQ(inst.Amount.Minor, 150000000);  // 1.5e+06 reads back as the same number
+  EXPECT_EQ(inst.Amount.Minor, 150000000);  // a JSON number of a million and a half
   EXPECT_EQ(inst.Rail, "ATS");
   EXPECT_EQ(inst.Debtor.Name, "შპს ბალანსი");
-  EXPECT_EQ(inst.Debtor.TaxID, "2.04876543e+08");  // a JSON number, in its %v form
+  EXPECT_EQ(inst.Debtor.TaxID, "204876543");  // a JSON number, with its digits
   EXPECT_EQ(inst.Creditor.Name, "Sakhazino");
   EXPECT_EQ(inst.Creditor.TaxID, "204876543");  // the same identifier as a string stays
   EXPECT_EQ(inst.Creditor.Address.Country, "ge");
@@ -127,8 +128,57 @@ TEST(Parse1COrBalancePayload, KeysMatchInAnyLetterCaseAndScript) {
   EXPECT_EQ(mustParse("თანხა=12.00\nმიმღები=შპს ალფა\nხაზინის კოდი=101001000").Creditor.TaxID, "101001000");
   // A blank value does not hide a later key of the same field.
   EXPECT_EQ(mustParse("Payee=\nPayeeName=Beta LLC").Creditor.Name, "Beta LLC");
-  // The last of several documents in one file wins.
+  // Without document sections, a later line of a key wins.
   EXPECT_EQ(mustParse("Сумма=1.00\nКонецДокумента\nСумма=2.00\n").Amount.Minor, 200);
+}
+
+TEST(Parse1COrBalancePayload, SectionedFileIsReadFromItsLastDocumentAlone) {
+  const std::string file = testing::ThreeOrder1CExport();
+  size_t documents = 0;
+  Result<domain::PaymentInstruction> got = Parse1COrBalancePayload(file, &documents);
+  ASSERT_TRUE(got.ok()) << got.message();
+  EXPECT_EQ(documents, 3u);
+  EXPECT_EQ(got->DocumentNumber, 103);
+  EXPECT_EQ(got->Amount.Minor, 1000);
+  // Nothing of the header or of the earlier documents: no payee name (the
+  // header's and the second document's "Получатель"), no intermediary, no
+  // taxpayer, no purpose code, the GEL default currency.
+  EXPECT_EQ(got->Creditor.Name, "");
+  EXPECT_EQ(got->Creditor.Account, "GE11BG0000000001234567");
+  EXPECT_FALSE(got->IntermediaryAgt.has_value());
+  EXPECT_FALSE(got->UltimateDebtor.has_value());
+  EXPECT_EQ(got->Registers.PurposeCode, "");
+  EXPECT_EQ(got->Amount.Currency, "GEL");
+  // The file as received is what the hash stands for.
+  EXPECT_EQ(got->AsReceived.RawPayloadHash, support::SHA256Hex(support::TrimSpace(file)));
+
+  size_t single = 0;
+  ASSERT_TRUE(Parse1COrBalancePayload(std::string(testing::k1CExchangeHeader) + testing::k1COrderDomestic, &single).ok());
+  EXPECT_EQ(single, 1u);
+  ASSERT_TRUE(Parse1COrBalancePayload("Сумма=1.00", &single).ok());
+  EXPECT_EQ(single, 1u);
+
+  const domain::Finding notice = MultipleDocumentsNotice(3);
+  EXPECT_EQ(notice.Severity, "WARN");
+  EXPECT_THAT(notice.Message, ::testing::HasSubstr("3 payment documents"));
+  EXPECT_THAT(notice.Message, ::testing::HasSubstr("/api/ge/1c-import-batch"));
+}
+
+TEST(Parse1COrBalancePayload, BalanceNumbersAsText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"204876543", "204876543"},
+      {"999999999999999", "999999999999999"},      // 15 digits
+      {"1000000000000000", "1e+15"},               // 16 digits: the float form
+      {"-42", "-42"},
+      {"2.04876543e8", "204876543"},               // an integer however it is written
+      {"1500000.0", "1500000"},
+      {"0.5", "0.5"},
+      {"1234567.5", "1.2345675e+06"},
+      {"0.00001", "1e-05"},
+  };
+  for (const auto& [number, text] : cases) {
+    EXPECT_EQ(mustParse(std::string(R"({"PayeeTIN": )") + number + "}").Creditor.TaxID, text) << number;
+  }
 }
 
 TEST(Parse1COrBalancePayload, RailCurrencyAndAmountFallbacks) {

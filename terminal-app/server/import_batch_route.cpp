@@ -1,0 +1,152 @@
+// The batch import: every payment order of a 1C or Balance export is read,
+// validated and, when releasable, put into one pain.001 message; the answer
+// lists every document in file order with its payment, summary and traffic
+// light. Like the single import it queues, signs and records nothing.
+#include <cstdlib>
+
+#include "mapper/accounting_batch.h"
+#include "server/handlers.h"
+#include "support/crypto.h"
+#include "support/parallel.h"
+#include "support/timestamp.h"
+#include "validator/engine.h"
+#include "xmlbuilder/pain001_batch.h"
+
+namespace vel::app {
+
+namespace {
+
+// Below this many documents validation stays on the request's thread.
+constexpr size_t kParallelValidation = 64;
+
+struct BatchDocumentAnswer {
+  int64_t DocumentNumber = 0;
+  std::string Error;
+  std::optional<domain::PaymentInstruction> Payment;
+  int64_t Position = 0;
+  std::string Signal;
+  std::optional<domain::ValidationSummary> Summary;
+};
+VEL_JSON_RECORD(BatchDocumentAnswer, VEL_FIELD("document_number", DocumentNumber), VEL_FIELD_OMIT("error", Error),
+                VEL_FIELD("payment", Payment), VEL_FIELD("position", Position), VEL_FIELD("signal", Signal),
+                VEL_FIELD("summary", Summary))
+
+struct HeldDocument {
+  int64_t DocumentNumber = 0;
+  std::string EndToEndID;
+  int64_t Position = 0;
+  std::string Reason;
+  std::string RuleID;
+};
+VEL_JSON_RECORD(HeldDocument, VEL_FIELD("document_number", DocumentNumber), VEL_FIELD("end_to_end_id", EndToEndID),
+                VEL_FIELD("position", Position), VEL_FIELD("reason", Reason), VEL_FIELD_OMIT("rule_id", RuleID))
+
+struct BatchCounts {
+  int64_t Blocked = 0;
+  int64_t Documents = 0;
+  int64_t Ready = 0;
+  int64_t Warnings = 0;
+};
+VEL_JSON_RECORD(BatchCounts, VEL_FIELD("blocked", Blocked), VEL_FIELD("documents", Documents),
+                VEL_FIELD("ready", Ready), VEL_FIELD("warnings", Warnings))
+
+// The body arrives cut at the route's limit; a cut 1C file would still read,
+// its last document silently shortened, so a declared length beyond what
+// was kept refuses the file.
+bool bodyWasCut(const ApiRequest& req) {
+  const std::string declared = req.Header("content-length");
+  if (declared.empty()) return false;
+  char* end = nullptr;
+  const unsigned long long length = std::strtoull(declared.c_str(), &end, 10);
+  return end != declared.c_str() && length > req.body.size();
+}
+
+HeldDocument heldEntry(const mapper::ImportedDocument& doc) {
+  HeldDocument held;
+  held.Position = static_cast<int64_t>(doc.Position);
+  if (!doc.Payment) {
+    held.Reason = doc.Error;
+    return held;
+  }
+  held.DocumentNumber = doc.Payment->DocumentNumber;
+  held.EndToEndID = doc.Payment->EndToEndID;
+  for (const domain::Finding& f : doc.Payment->Summary.Findings) {
+    if (f.Severity != domain::kSeverityBlock) continue;
+    held.RuleID = f.RuleID;
+    held.Reason = f.Message;
+    break;
+  }
+  return held;
+}
+
+// The message identifier names the moment and the documents released.
+std::string batchMessageID(const std::vector<const domain::PaymentInstruction*>& payments,
+                           const support::Timestamp& now) {
+  std::string hashes;
+  for (const domain::PaymentInstruction* p : payments) {
+    if (p != nullptr && p->Summary.CanRelease) hashes += p->AsReceived.RawPayloadHash;
+  }
+  return "VEL-GE-B-" + support::FormatCompactDateTime(now) + "-" + support::SHA256Hex(hashes).substr(0, 6);
+}
+
+}  // namespace
+
+// The body is the export itself, as the single import takes it.
+void handle1CImportBatch(const ApiRequest& req, ApiResponse& res) {
+  if (bodyWasCut(req)) {
+    writeError(res, 400, "accounting export larger than the batch import's limit of 16 MiB");
+    return;
+  }
+  Result<mapper::ImportedBatch> parsed = mapper::Parse1COrBalanceBatch(req.body);
+  if (!parsed.ok()) {
+    writeError(res, 400, parsed.message());
+    return;
+  }
+  std::vector<mapper::ImportedDocument>& documents = parsed->Documents;
+  support::ParallelFor(documents.size(), kParallelValidation, [&](size_t i) {
+    if (documents[i].Payment) validator::ProcessAndValidate(&*documents[i].Payment);
+  });
+
+  std::vector<const domain::PaymentInstruction*> payments;
+  payments.reserve(documents.size());
+  for (const mapper::ImportedDocument& doc : documents) payments.push_back(doc.Payment ? &*doc.Payment : nullptr);
+  const support::Timestamp now = support::Timestamp::NowUTC();
+  const std::string message_id = batchMessageID(payments, now);
+  xmlbuilder::Pain001Batch message = xmlbuilder::BuildPain001V09Batch(payments, message_id, now);
+
+  json::List<HeldDocument> held;
+  for (size_t i : message.Held) held.items.push_back(heldEntry(documents[i]));
+
+  BatchCounts counts;
+  counts.Documents = static_cast<int64_t>(documents.size());
+  json::List<BatchDocumentAnswer> answers;
+  answers.items.resize(documents.size());
+  for (size_t i = 0; i < documents.size(); ++i) {
+    mapper::ImportedDocument& doc = documents[i];
+    BatchDocumentAnswer& a = answers.items[i];
+    a.Position = static_cast<int64_t>(doc.Position);
+    a.Error = std::move(doc.Error);
+    a.Signal = doc.Payment ? doc.Payment->Summary.Signal : domain::kSignalRed;
+    if (a.Signal == domain::kSignalGreen) ++counts.Ready;
+    if (a.Signal == domain::kSignalYellow) ++counts.Warnings;
+    if (a.Signal == domain::kSignalRed) ++counts.Blocked;
+    if (doc.Payment) {
+      a.DocumentNumber = doc.Payment->DocumentNumber;
+      a.Summary = doc.Payment->Summary;
+      a.Payment = std::move(doc.Payment);
+    }
+  }
+
+  writeJSON(res, 200,
+            json::Object()
+                .Set("ok", true)
+                .Set("source", std::move(parsed->Source))
+                .Set("encoding", std::move(parsed->Encoding))
+                .Set("counts", counts)
+                .Set("documents", std::move(answers))
+                .Set("message_id", message.XML.empty() ? std::string() : message_id)
+                .Set("pain001_xml", std::move(message.XML))
+                .Set("held", std::move(held)));
+}
+
+}  // namespace vel::app

@@ -51,34 +51,84 @@ const Keys kIntermediaryBIC = {"IntermediaryBIC", "IntrmyBic", "БанкПоср
 const Keys kIntermediaryName = {"IntermediaryName", "IntrmyName", "БанкПосредникНаименование", "შუამავალი ბანკი"};
 const Keys kEndToEndID = {"EndToEndId", "E2E", "УИП"};
 
+// Every field, so that the vocabulary can be indexed once.
+const Keys* const kFields[] = {
+    &kDocumentNumber, &kCurrency,      &kAmount,        &kPayerName,       &kPayerTaxID,       &kPayerAccount,
+    &kPayerBIC,       &kPayerCity,     &kPayerAddress,  &kPayeeName,       &kPayeeTaxID,       &kPayeeAccount,
+    &kPayeeBIC,       &kPayeeBankName, &kPayeeCountry,  &kPayeeCity,       &kPayeeStreet,      &kPayeeBuilding,
+    &kPayeePostCode,  &kPayeeAddress,  &kRemittance,    &kPurposeCode,     &kChargeBearer,     &kTaxpayerName,
+    &kTaxpayerCode,   &kIntermediaryBIC, &kIntermediaryName, &kEndToEndID,
+};
+constexpr size_t kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
+
+size_t fieldIndex(const Keys& keys) {
+  for (size_t i = 0; i < kFieldCount; ++i) {
+    if (kFields[i] == &keys) return i;
+  }
+  return kFieldCount;
+}
+
 // The key with every code point simply case-folded: two keys are equal
 // ignoring letter case exactly when their folded forms are equal.
 std::string foldedKey(std::string_view key) {
   std::string out;
   out.reserve(key.size());
+  if (support::AllBytesIn(key, 0, 0x7F)) {
+    for (char c : key) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    return out;
+  }
   support::ForEachRune(key, [&](char32_t r, size_t, size_t) { support::AppendRune(out, support::SimpleFoldRune(r)); });
   return out;
 }
 
-// Answers "the first entry whose key equals this one ignoring case and
-// whose value is not blank" in constant time, however long the export.
+struct vocabularyKey {
+  size_t field;
+  size_t preference;  // 0 for the field's first key
+};
+
+// Folded key -> the field it supplies, built once.
+const std::unordered_map<std::string, vocabularyKey>& vocabulary() {
+  static const std::unordered_map<std::string, vocabularyKey> index = [] {
+    std::unordered_map<std::string, vocabularyKey> m;
+    for (size_t f = 0; f < kFieldCount; ++f) {
+      size_t preference = 0;
+      for (std::string_view key : *kFields[f]) m.emplace(foldedKey(key), vocabularyKey{f, preference++});
+    }
+    return m;
+  }();
+  return index;
+}
+
+// Each field's value: of the entries whose key equals one of the field's
+// keys ignoring case and whose value is not blank, the one under the most
+// preferred key (the first in the table among equals). One pass over the
+// table, whatever the export's length.
 class fieldReader {
  public:
   explicit fieldReader(const AccountingKeyTable& table) {
+    const auto& words = vocabulary();
     for (const auto& [key, value] : table) {
       const std::string_view trimmed = support::TrimSpace(value);
-      if (!trimmed.empty()) first_value_.emplace(foldedKey(key), std::string(trimmed));
+      if (trimmed.empty()) continue;
+      auto it = words.find(foldedKey(key));
+      if (it == words.end()) continue;
+      slot& s = slots_[it->second.field];
+      if (s.found && s.preference <= it->second.preference) continue;
+      s = {true, it->second.preference, std::string(trimmed)};
     }
   }
-  std::string Read(Keys keys) const {
-    for (std::string_view key : keys) {
-      if (auto it = first_value_.find(foldedKey(key)); it != first_value_.end()) return it->second;
-    }
-    return "";
+  std::string Read(const Keys& keys) const {
+    const size_t i = fieldIndex(keys);
+    return i < kFieldCount ? slots_[i].value : "";
   }
 
  private:
-  std::unordered_map<std::string, std::string> first_value_;
+  struct slot {
+    bool found = false;
+    size_t preference = 0;
+    std::string value;
+  };
+  slot slots_[kFieldCount];
 };
 
 std::string latinUpper(std::string_view name) { return support::ToUpper(sanitizer::TransliterateToLatinX(name)); }

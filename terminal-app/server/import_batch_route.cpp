@@ -19,17 +19,39 @@ namespace {
 // Below this many documents validation stays on the request's thread.
 constexpr size_t kParallelValidation = 64;
 
-struct BatchDocumentAnswer {
-  int64_t DocumentNumber = 0;
-  std::string Error;
-  std::optional<domain::PaymentInstruction> Payment;
-  int64_t Position = 0;
-  std::string Signal;
-  std::optional<domain::ValidationSummary> Summary;
+std::string_view signalOf(const mapper::ImportedDocument& doc) {
+  return doc.Payment ? std::string_view(doc.Payment->Summary.Signal) : domain::kSignalRed;
+}
+
+// One document of the answer, written straight from the imported document:
+// ten thousand payments are not copied again for the answer.
+struct documentAnswer {
+  const mapper::ImportedDocument* doc;
 };
-VEL_JSON_RECORD(BatchDocumentAnswer, VEL_FIELD("document_number", DocumentNumber), VEL_FIELD_OMIT("error", Error),
-                VEL_FIELD("payment", Payment), VEL_FIELD("position", Position), VEL_FIELD("signal", Signal),
-                VEL_FIELD("summary", Summary))
+
+void EncodeJSON(json::Writer& w, const documentAnswer& a) {
+  const mapper::ImportedDocument& d = *a.doc;
+  w.BeginObject();
+  w.Key("document_number");
+  w.Int(d.Payment ? d.Payment->DocumentNumber : 0);
+  if (!d.Error.empty()) {
+    w.Key("error");
+    w.String(d.Error);
+  }
+  w.Key("payment");
+  json::Encode(w, d.Payment);
+  w.Key("position");
+  w.Int(static_cast<int64_t>(d.Position));
+  w.Key("signal");
+  w.String(signalOf(d));
+  w.Key("summary");
+  if (d.Payment) {
+    json::Encode(w, d.Payment->Summary);
+  } else {
+    w.Null();
+  }
+  w.EndObject();
+}
 
 struct HeldDocument {
   int64_t DocumentNumber = 0;
@@ -119,22 +141,14 @@ void handle1CImportBatch(const ApiRequest& req, ApiResponse& res) {
 
   BatchCounts counts;
   counts.Documents = static_cast<int64_t>(documents.size());
-  json::List<BatchDocumentAnswer> answers;
-  answers.items.resize(documents.size());
-  for (size_t i = 0; i < documents.size(); ++i) {
-    mapper::ImportedDocument& doc = documents[i];
-    BatchDocumentAnswer& a = answers.items[i];
-    a.Position = static_cast<int64_t>(doc.Position);
-    a.Error = std::move(doc.Error);
-    a.Signal = doc.Payment ? doc.Payment->Summary.Signal : domain::kSignalRed;
-    if (a.Signal == domain::kSignalGreen) ++counts.Ready;
-    if (a.Signal == domain::kSignalYellow) ++counts.Warnings;
-    if (a.Signal == domain::kSignalRed) ++counts.Blocked;
-    if (doc.Payment) {
-      a.DocumentNumber = doc.Payment->DocumentNumber;
-      a.Summary = doc.Payment->Summary;
-      a.Payment = std::move(doc.Payment);
-    }
+  json::List<documentAnswer> answers;
+  answers.items.reserve(documents.size());
+  for (const mapper::ImportedDocument& doc : documents) {
+    answers.items.push_back({&doc});
+    const std::string_view signal = signalOf(doc);
+    if (signal == domain::kSignalGreen) ++counts.Ready;
+    if (signal == domain::kSignalYellow) ++counts.Warnings;
+    if (signal == domain::kSignalRed) ++counts.Blocked;
   }
 
   writeJSON(res, 200,

@@ -128,6 +128,8 @@ TEST(Parse1COrBalancePayload, KeysMatchInAnyLetterCaseAndScript) {
   EXPECT_EQ(mustParse("თანხა=12.00\nმიმღები=შპს ალფა\nხაზინის კოდი=101001000").Creditor.TaxID, "101001000");
   // A blank value does not hide a later key of the same field.
   EXPECT_EQ(mustParse("Payee=\nPayeeName=Beta LLC").Creditor.Name, "Beta LLC");
+  // The field's preferred key wins wherever it stands in the file.
+  EXPECT_EQ(mustParse("PayeeName=Second choice\nPAYEE=First choice").Creditor.Name, "First choice");
   // Without document sections, a later line of a key wins.
   EXPECT_EQ(mustParse("Сумма=1.00\nКонецДокумента\nСумма=2.00\n").Amount.Minor, 200);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fixtures/test_settings.h"
+#include "mapper/accounting_batch.h"
 #include "mapper/accounting_import.h"
 #include "phases/document_text.h"
 #include "phases/image_decode.h"
@@ -41,6 +42,21 @@ inline std::string Check1CReader(std::string_view text) {
 inline std::string CheckBalanceReader(std::string_view text) {
   const auto inst = mapper::Parse1COrBalancePayload("{" + std::string(text));
   if (inst.ok() && inst->AsReceived.RawSource != mapper::kSourceBalanceJSON) return "JSON read as another format";
+  return "";
+}
+
+// Every document of the file keeps its place and is either read, with its
+// own payload hash, or carries its error.
+inline std::string CheckAccountingBatchReader(std::string_view bytes) {
+  const auto batch = mapper::Parse1COrBalanceBatch(bytes);
+  if (!batch.ok()) return "";
+  if (batch->Documents.empty()) return "a batch without documents";
+  for (size_t i = 0; i < batch->Documents.size(); ++i) {
+    const mapper::ImportedDocument& doc = batch->Documents[i];
+    if (doc.Position != i + 1) return "document out of place";
+    if (doc.Payment.has_value() == !doc.Error.empty()) return "a document both read and failed, or neither";
+    if (doc.Payment && doc.Payment->AsReceived.RawPayloadHash.size() != 64) return "no payload hash";
+  }
   return "";
 }
 
@@ -95,6 +111,7 @@ inline const std::map<std::string, std::function<std::string(std::string_view)>>
       {"qr_payload", CheckQRPayloadReader}, {"accounting_1c", Check1CReader},   {"balance_json", CheckBalanceReader},
       {"docx", CheckDOCXReader},            {"pdf", CheckPDFReader},            {"base64_payload", CheckBase64Reader},
       {"invoice_text", CheckInvoiceReader},  {"image_qr", CheckImageQRReader},       {"pdf_poppler", CheckPopplerReader},
+      {"accounting_batch", CheckAccountingBatchReader},
   };
   return checks;
 }

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -63,6 +64,32 @@ namespace {
 
 using namespace vel;
 
+// CPU time of every thread of the process, in milliseconds: the work done
+// whatever else the machine is running.
+double processCPUMillis() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// The terminal's own allocator settings (main): freed memory is kept for
+// the next request instead of going back to the kernel.
+void setUpLikeTheTerminal() {
+  static const bool done = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    testing::InstallDemoSettingsOnce();
+    library::Get();
+    return true;
+  }();
+  (void)done;
+}
+
+void countProcessCPU(benchmark::State& state, double cpu_ms) {
+  state.counters["cpu_ms_all_threads"] = benchmark::Counter(cpu_ms, benchmark::Counter::kAvgIterations);
+}
+
 // n orders after the header: with an intermediary abroad, domestic, blocked.
 std::string exportOf(int n) {
   const std::string orders[] = {testing::k1COrderWithIntermediary, testing::k1COrderDomestic,
@@ -102,14 +129,14 @@ void setCounters(benchmark::State& state, size_t file_bytes, size_t answer_bytes
 }
 
 void BM_ImportBatchRoute(benchmark::State& state) {
-  testing::InstallDemoSettingsOnce();
-  library::Get();
+  setUpLikeTheTerminal();
   const std::string file = exportOf(static_cast<int>(state.range(0)));
   loopbackServer server;
   httplib::Client client("127.0.0.1", server.port);
   client.set_read_timeout(120, 0);
   size_t answer_bytes = 0;
   int64_t peak = 0;
+  const double cpu_before = processCPUMillis();
   for (auto _ : state) {
     const int64_t base = g_heap_now.load();
     g_heap_peak = base;
@@ -121,20 +148,21 @@ void BM_ImportBatchRoute(benchmark::State& state) {
     answer_bytes = res->body.size();
     peak = std::max(peak, g_heap_peak.load() - base);
   }
+  countProcessCPU(state, processCPUMillis() - cpu_before);
   setCounters(state, file.size(), answer_bytes, peak);
 }
 BENCHMARK(BM_ImportBatchRoute)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The route's handler in-process: everything but the HTTP transfer.
 void BM_ImportBatchHandler(benchmark::State& state) {
-  testing::InstallDemoSettingsOnce();
-  library::Get();
+  setUpLikeTheTerminal();
   app::ApiRequest req;
   req.method = "POST";
   req.path = "/api/ge/1c-import-batch";
   req.headers["host"] = "127.0.0.1";
   req.body = exportOf(static_cast<int>(state.range(0)));
   size_t answer_bytes = 0;
+  const double cpu_before = processCPUMillis();
   for (auto _ : state) {
     app::ApiResponse res;
     app::Dispatch(req, 8085, res);
@@ -144,6 +172,7 @@ void BM_ImportBatchHandler(benchmark::State& state) {
     }
     answer_bytes = res.body.size();
   }
+  countProcessCPU(state, processCPUMillis() - cpu_before);
   state.counters["answer_MB"] = static_cast<double>(answer_bytes) / 1e6;
 }
 BENCHMARK(BM_ImportBatchHandler)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -151,9 +180,9 @@ BENCHMARK(BM_ImportBatchHandler)->Arg(10000)->Unit(benchmark::kMillisecond)->Use
 // The stages without HTTP and JSON: read the file, validate every document
 // (on all cores, as the route does), write the batch message.
 void BM_ImportBatchStages(benchmark::State& state) {
-  testing::InstallDemoSettingsOnce();
-  library::Get();
+  setUpLikeTheTerminal();
   const std::string file = exportOf(static_cast<int>(state.range(0)));
+  const double cpu_before = processCPUMillis();
   for (auto _ : state) {
     auto batch = mapper::Parse1COrBalanceBatch(file);
     if (state.range(1) >= 1) {
@@ -168,6 +197,7 @@ void BM_ImportBatchStages(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(batch);
   }
+  countProcessCPU(state, processCPUMillis() - cpu_before);
 }
 BENCHMARK(BM_ImportBatchStages)
     ->ArgNames({"docs", "stages"})

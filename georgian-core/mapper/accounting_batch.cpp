@@ -50,7 +50,8 @@ Result<ImportedBatch> read1CBatch(std::string_view text) {
       batch.Documents[i].Error = "1C document holds no key=value lines";
       return;
     }
-    batch.Documents[i].Payment = paymentFromKeyTable(table, kSource1CExchange, support::SHA256Hex(sections[i].Text));
+    batch.Documents[i].Payment = std::make_unique<domain::PaymentInstruction>(
+        paymentFromKeyTable(table, kSource1CExchange, support::SHA256Hex(sections[i].Text)));
   });
   return batch;
 }
@@ -97,7 +98,8 @@ Result<ImportedBatch> readBalanceBatch(std::string_view text) {
     // The scanner and the parser agree on valid JSON; should they ever not,
     // the order's own serialization still identifies it.
     std::string hash = support::SHA256Hex(order_texts.size() == orders.size() ? order_texts[i] : order.dump());
-    batch.Documents[i].Payment = paymentFromKeyTable(readBalanceOrderTable(order), kSourceBalanceJSON, std::move(hash));
+    batch.Documents[i].Payment = std::make_unique<domain::PaymentInstruction>(
+        paymentFromKeyTable(readBalanceOrderTable(order), kSourceBalanceJSON, std::move(hash)));
   });
   return batch;
 }

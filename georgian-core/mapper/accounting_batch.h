@@ -9,7 +9,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +24,10 @@ inline constexpr const char* kEncodingWindows1251 = "Windows-1251";
 
 struct ImportedDocument {
   size_t Position = 0;  // 1 for the file's first document
-  // Absent when the document could not be read; Error then says why.
-  std::optional<domain::PaymentInstruction> Payment;
+  // Null when the document could not be read; Error then says why. Held
+  // apart so that a list of ten thousand documents is not one block of
+  // ten thousand payments.
+  std::unique_ptr<domain::PaymentInstruction> Payment;
   std::string Error;
 };
 

@@ -86,7 +86,7 @@ void AppendQuoted(std::string& out, std::string_view s) {
 
 void Writer::newline() {
   out_.push_back('\n');
-  out_.append(2 * has_members_.size(), ' ');
+  out_.append(2 * (has_members_.size() + static_cast<size_t>(depth_)), ' ');
 }
 
 void Writer::beforeValue() {
@@ -128,6 +128,11 @@ void Writer::Double(double v) {
 void Writer::String(std::string_view v) {
   beforeValue();
   AppendQuoted(out_, v);
+}
+
+void Writer::Raw(std::string_view json) {
+  beforeValue();
+  out_.append(json);
 }
 
 void Writer::BeginObject() {

@@ -16,21 +16,22 @@ namespace vel::app {
 
 namespace {
 
-// Below this many documents validation stays on the request's thread.
+// Below this many documents, validating and writing stay on the request's
+// thread.
 constexpr size_t kParallelValidation = 64;
 
 std::string_view signalOf(const mapper::ImportedDocument& doc) {
   return doc.Payment ? std::string_view(doc.Payment->Summary.Signal) : domain::kSignalRed;
 }
 
-// One document of the answer, written straight from the imported document:
-// ten thousand payments are not copied again for the answer.
-struct documentAnswer {
-  const mapper::ImportedDocument* doc;
-};
+// The answer to a large export runs to tens of megabytes. Each document is
+// written on its own, on all cores, straight from the import (no payment is
+// copied) and already indented for its place in the answer: the answer
+// object, then the "documents" list, then the document.
+constexpr int kDocumentDepth = 2;
 
-void EncodeJSON(json::Writer& w, const documentAnswer& a) {
-  const mapper::ImportedDocument& d = *a.doc;
+std::string documentJSON(const mapper::ImportedDocument& d) {
+  json::Writer w(true, kDocumentDepth);
   w.BeginObject();
   w.Key("document_number");
   w.Int(d.Payment ? d.Payment->DocumentNumber : 0);
@@ -39,7 +40,11 @@ void EncodeJSON(json::Writer& w, const documentAnswer& a) {
     w.String(d.Error);
   }
   w.Key("payment");
-  json::Encode(w, d.Payment);
+  if (d.Payment) {
+    json::Encode(w, *d.Payment);
+  } else {
+    w.Null();
+  }
   w.Key("position");
   w.Int(static_cast<int64_t>(d.Position));
   w.Key("signal");
@@ -51,6 +56,17 @@ void EncodeJSON(json::Writer& w, const documentAnswer& a) {
     w.Null();
   }
   w.EndObject();
+  return w.Take();
+}
+
+struct writtenDocuments {
+  std::vector<std::string> texts;
+};
+
+void EncodeJSON(json::Writer& w, const writtenDocuments& documents) {
+  w.BeginArray();
+  for (const std::string& text : documents.texts) w.Raw(text);
+  w.EndArray();
 }
 
 struct HeldDocument {
@@ -141,26 +157,39 @@ void handle1CImportBatch(const ApiRequest& req, ApiResponse& res) {
 
   BatchCounts counts;
   counts.Documents = static_cast<int64_t>(documents.size());
-  json::List<documentAnswer> answers;
-  answers.items.reserve(documents.size());
   for (const mapper::ImportedDocument& doc : documents) {
-    answers.items.push_back({&doc});
     const std::string_view signal = signalOf(doc);
     if (signal == domain::kSignalGreen) ++counts.Ready;
     if (signal == domain::kSignalYellow) ++counts.Warnings;
     if (signal == domain::kSignalRed) ++counts.Blocked;
   }
+  writtenDocuments written;
+  written.texts.resize(documents.size());
+  support::ParallelFor(documents.size(), kParallelValidation,
+                       [&](size_t i) { written.texts[i] = documentJSON(documents[i]); });
+  // Escaping at most triples the message; room that is never written to
+  // costs nothing.
+  size_t answer_size = 64 * 1024 + 3 * message.XML.size();
+  for (const std::string& text : written.texts) answer_size += text.size() + 8;
 
-  writeJSON(res, 200,
-            json::Object()
-                .Set("ok", true)
-                .Set("source", std::move(parsed->Source))
-                .Set("encoding", std::move(parsed->Encoding))
-                .Set("counts", counts)
-                .Set("documents", std::move(answers))
-                .Set("message_id", message.XML.empty() ? std::string() : message_id)
-                .Set("pain001_xml", std::move(message.XML))
-                .Set("held", std::move(held)));
+  const json::Object answer = json::Object()
+                                  .Set("ok", true)
+                                  .Set("source", std::move(parsed->Source))
+                                  .Set("encoding", std::move(parsed->Encoding))
+                                  .Set("counts", counts)
+                                  .Set("documents", std::move(written))
+                                  .Set("message_id", message.XML.empty() ? std::string() : message_id)
+                                  .Set("pain001_xml", std::move(message.XML))
+                                  .Set("held", std::move(held));
+  // writeJSON's answer, written into one buffer sized ahead rather than one
+  // that doubles its way to the size (a copy and fresh pages per doubling).
+  json::Writer w(true);
+  w.Reserve(answer_size);
+  json::Encode(w, answer);
+  res.SetHeader("Content-Type", "application/json; charset=utf-8");
+  res.status = 200;
+  res.body = w.Take();
+  res.body.push_back('\n');
 }
 
 }  // namespace vel::app

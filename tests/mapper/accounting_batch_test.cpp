@@ -19,7 +19,7 @@ using ::testing::StartsWith;
 ImportedBatch mustParse(const std::string& bytes) {
   Result<ImportedBatch> got = Parse1COrBalanceBatch(bytes);
   EXPECT_TRUE(got.ok()) << got.message();
-  return got.ok() ? *got : ImportedBatch{};
+  return got.ok() ? std::move(*got) : ImportedBatch{};
 }
 
 // What each order of testing::ThreeOrder1CExport() must come out as,
@@ -28,7 +28,7 @@ void expectThreeOrders(const ImportedBatch& batch) {
   ASSERT_EQ(batch.Documents.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(batch.Documents[i].Position, i + 1);
-    ASSERT_TRUE(batch.Documents[i].Payment.has_value()) << batch.Documents[i].Error;
+    ASSERT_NE(batch.Documents[i].Payment, nullptr) << batch.Documents[i].Error;
     EXPECT_EQ(batch.Documents[i].Payment->AsReceived.RawSource, "1c_exchange");
   }
   const domain::PaymentInstruction& abroad = *batch.Documents[0].Payment;
@@ -92,14 +92,14 @@ TEST(Parse1COrBalanceBatch, SectionsWithoutEndOrKeysAndFilesWithoutSections) {
       "СекцияДокумент=Платежное поручение\nКонецДокумента\n"
       "СекцияДокумент\nНомер=3\nСумма=7.00");
   ASSERT_EQ(batch.Documents.size(), 3u);
-  ASSERT_TRUE(batch.Documents[0].Payment.has_value());
+  ASSERT_NE(batch.Documents[0].Payment, nullptr);
   EXPECT_EQ(batch.Documents[0].Payment->Amount.Minor, 500);
   EXPECT_EQ(batch.Documents[0].Payment->AsReceived.RawPayloadHash,
             support::SHA256Hex("СекцияДокумент=Платежное поручение\nНомер=1\nСумма=5.00"));
-  EXPECT_FALSE(batch.Documents[1].Payment.has_value());
+  EXPECT_EQ(batch.Documents[1].Payment, nullptr);
   EXPECT_EQ(batch.Documents[1].Error, "1C document holds no key=value lines");
   EXPECT_EQ(batch.Documents[1].Position, 2u);
-  ASSERT_TRUE(batch.Documents[2].Payment.has_value());
+  ASSERT_NE(batch.Documents[2].Payment, nullptr);
   EXPECT_EQ(batch.Documents[2].Payment->DocumentNumber, 3);
 
   // Bare key lines are one document, as the single import reads them.

@@ -73,6 +73,32 @@ TEST(JSONEncode, IndentedAnswersAndSortedObjects) {
                               "  \"zeta\": []\n}");
 }
 
+// A list written element by element at the depth the elements take, then
+// joined, is the list written whole.
+TEST(JSONEncode, ValuesWrittenApartJoinAsIfWrittenWhole) {
+  Sample s;
+  s.Tags = {"a", "b"};
+  s.Ref = Inner{"X"};
+  const std::vector<Sample> list = {s, Sample{}};
+  Object whole;
+  whole.Set("list", list).Set("n", 2);
+
+  Writer joined(true);
+  joined.BeginObject();
+  joined.Key("list");
+  joined.BeginArray();
+  for (const Sample& e : list) {
+    Writer apart(true, 2);
+    Encode(apart, e);
+    joined.Raw(apart.Take());
+  }
+  joined.EndArray();
+  joined.Key("n");
+  joined.Int(2);
+  joined.EndObject();
+  EXPECT_EQ(joined.Take(), MarshalIndent(whole));
+}
+
 TEST(JSONDecode, KeysMatchExactlyThenIgnoringCase) {
   Sample s;
   ASSERT_TRUE(Unmarshal(R"({"NAME":"upper","unknown":{"deep":[1,2]},"Rate":1.5,"tags":["x","y"]})", s).ok());

@@ -54,7 +54,7 @@ inline std::string CheckAccountingBatchReader(std::string_view bytes) {
   for (size_t i = 0; i < batch->Documents.size(); ++i) {
     const mapper::ImportedDocument& doc = batch->Documents[i];
     if (doc.Position != i + 1) return "document out of place";
-    if (doc.Payment.has_value() == !doc.Error.empty()) return "a document both read and failed, or neither";
+    if ((doc.Payment != nullptr) == !doc.Error.empty()) return "a document both read and failed, or neither";
     if (doc.Payment && doc.Payment->AsReceived.RawPayloadHash.size() != 64) return "no payload hash";
   }
   return "";

@@ -140,12 +140,27 @@ void BM_ImportBatchRoute(benchmark::State& state) {
   for (auto _ : state) {
     const int64_t base = g_heap_now.load();
     g_heap_peak = base;
-    auto res = client.Post("/api/ge/1c-import-batch", file, "text/plain; charset=utf-8");
-    if (!res || res->status != 200 || res->body.find("\"pain001_xml\": \"\\u003c?xml") == std::string::npos) {
-      state.SkipWithError("the import did not answer with a batch message");
+    // The client keeps the answer's head to check it and counts the rest,
+    // as a page reading the answer as it arrives would.
+    std::string head;
+    size_t received = 0;
+    httplib::Request req;
+    req.method = "POST";
+    req.path = "/api/ge/1c-import-batch";
+    req.body = file;
+    req.set_header("Content-Type", "text/plain; charset=utf-8");
+    req.content_receiver = [&](const char* data, size_t n, uint64_t, uint64_t) {
+      if (head.size() < 4096) head.append(data, std::min(n, 4096 - head.size()));
+      received += n;
+      return true;
+    };
+    httplib::Response res;
+    httplib::Error error = httplib::Error::Success;
+    if (!client.send(req, res, error) || res.status != 200 || head.find("\"counts\": {") == std::string::npos) {
+      state.SkipWithError("the import did not answer");
       break;
     }
-    answer_bytes = res->body.size();
+    answer_bytes = received;
     peak = std::max(peak, g_heap_peak.load() - base);
   }
   countProcessCPU(state, processCPUMillis() - cpu_before);

@@ -3,6 +3,7 @@
 // build implements them for Linux (xdg-open, HOME and XDG folders).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "support/result.h"
@@ -35,5 +36,11 @@ Status CreateFolders(const std::string& path);
 // beside it that then replaces it in one step, so a reader never sees half a
 // file and two writers at once leave one whole version.
 Status ReplaceFile(const std::string& path, const std::string& content);
+
+// A hint that a large buffer is about to be written from start to end (an
+// answer of tens of megabytes): the system may back it with large memory
+// pages instead of taking a fault for every small page. Nothing changes
+// when the hint is not taken.
+void AdviseLargeWrite(void* data, size_t size);
 
 }  // namespace vel::platform

@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -113,6 +115,15 @@ Status ReplaceFile(const std::string& path, const std::string& content) {
   if (written.ok() && ::rename(temp.c_str(), path.c_str()) != 0) written = Error{systemError("rename", path, errno)};
   if (!written.ok()) ::unlink(temp.c_str());
   return written;
+}
+
+// Transparent huge pages, asked for where the system leaves them to the
+// program; only the whole 2 MiB pages inside the buffer can be given.
+void AdviseLargeWrite(void* data, size_t size) {
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace vel::platform

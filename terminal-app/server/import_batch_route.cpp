@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mapper/accounting_batch.h"
+#include "platform/platform.h"
 #include "server/handlers.h"
 #include "support/crypto.h"
 #include "support/parallel.h"
@@ -18,7 +19,7 @@ namespace {
 
 // Below this many documents, validating and writing stay on the request's
 // thread.
-constexpr size_t kParallelValidation = 64;
+constexpr size_t kParallelDocuments = 64;
 
 std::string_view signalOf(const mapper::ImportedDocument& doc) {
   return doc.Payment ? std::string_view(doc.Payment->Summary.Signal) : domain::kSignalRed;
@@ -29,9 +30,12 @@ std::string_view signalOf(const mapper::ImportedDocument& doc) {
 // copied) and already indented for its place in the answer: the answer
 // object, then the "documents" list, then the document.
 constexpr int kDocumentDepth = 2;
+// A document takes 3 to 7 KB of JSON, most of it the payment.
+constexpr size_t kDocumentRoom = 8192;
 
 std::string documentJSON(const mapper::ImportedDocument& d) {
   json::Writer w(true, kDocumentDepth);
+  w.Reserve(kDocumentRoom);
   w.BeginObject();
   w.Key("document_number");
   w.Int(d.Payment ? d.Payment->DocumentNumber : 0);
@@ -117,6 +121,33 @@ HeldDocument heldEntry(const mapper::ImportedDocument& doc) {
   return held;
 }
 
+BatchCounts countsOf(const std::vector<mapper::ImportedDocument>& documents) {
+  BatchCounts counts;
+  counts.Documents = static_cast<int64_t>(documents.size());
+  for (const mapper::ImportedDocument& doc : documents) {
+    const std::string_view signal = signalOf(doc);
+    if (signal == domain::kSignalGreen) ++counts.Ready;
+    if (signal == domain::kSignalYellow) ++counts.Warnings;
+    if (signal == domain::kSignalRed) ++counts.Blocked;
+  }
+  return counts;
+}
+
+// writeJSON's answer (status 200), written into one buffer of about its
+// final size instead of one that doubles its way there, copying and taking
+// fresh pages at each step; for tens of megabytes those cost more than the
+// writing.
+void writeLargeJSON(ApiResponse& res, const json::Object& answer, size_t expected_size) {
+  json::Writer w(true);
+  w.Reserve(expected_size + 1);
+  platform::AdviseLargeWrite(const_cast<char*>(w.str().data()), expected_size);
+  json::Encode(w, answer);
+  res.SetHeader("Content-Type", "application/json; charset=utf-8");
+  res.status = 200;
+  res.body = w.Take();
+  res.body.push_back('\n');
+}
+
 // The message identifier names the moment and the documents released.
 std::string batchMessageID(const std::vector<const domain::PaymentInstruction*>& payments,
                            const support::Timestamp& now) {
@@ -141,7 +172,7 @@ void handle1CImportBatch(const ApiRequest& req, ApiResponse& res) {
     return;
   }
   std::vector<mapper::ImportedDocument>& documents = parsed->Documents;
-  support::ParallelFor(documents.size(), kParallelValidation, [&](size_t i) {
+  support::ParallelFor(documents.size(), kParallelDocuments, [&](size_t i) {
     if (documents[i].Payment) validator::ProcessAndValidate(&*documents[i].Payment);
   });
 
@@ -155,20 +186,13 @@ void handle1CImportBatch(const ApiRequest& req, ApiResponse& res) {
   json::List<HeldDocument> held;
   for (size_t i : message.Held) held.items.push_back(heldEntry(documents[i]));
 
-  BatchCounts counts;
-  counts.Documents = static_cast<int64_t>(documents.size());
-  for (const mapper::ImportedDocument& doc : documents) {
-    const std::string_view signal = signalOf(doc);
-    if (signal == domain::kSignalGreen) ++counts.Ready;
-    if (signal == domain::kSignalYellow) ++counts.Warnings;
-    if (signal == domain::kSignalRed) ++counts.Blocked;
-  }
   writtenDocuments written;
   written.texts.resize(documents.size());
-  support::ParallelFor(documents.size(), kParallelValidation,
+  support::ParallelFor(documents.size(), kParallelDocuments,
                        [&](size_t i) { written.texts[i] = documentJSON(documents[i]); });
-  // Escaping at most triples the message; room that is never written to
-  // costs nothing.
+  // Escaped for JSON, an XML message takes about twice its bytes (each "<"
+  // and ">" becomes six characters); room that is never written costs
+  // nothing.
   size_t answer_size = 64 * 1024 + 3 * message.XML.size();
   for (const std::string& text : written.texts) answer_size += text.size() + 8;
 
@@ -176,20 +200,12 @@ void handle1CImportBatch(const ApiRequest& req, ApiResponse& res) {
                                   .Set("ok", true)
                                   .Set("source", std::move(parsed->Source))
                                   .Set("encoding", std::move(parsed->Encoding))
-                                  .Set("counts", counts)
+                                  .Set("counts", countsOf(documents))
                                   .Set("documents", std::move(written))
                                   .Set("message_id", message.XML.empty() ? std::string() : message_id)
                                   .Set("pain001_xml", std::move(message.XML))
                                   .Set("held", std::move(held));
-  // writeJSON's answer, written into one buffer sized ahead rather than one
-  // that doubles its way to the size (a copy and fresh pages per doubling).
-  json::Writer w(true);
-  w.Reserve(answer_size);
-  json::Encode(w, answer);
-  res.SetHeader("Content-Type", "application/json; charset=utf-8");
-  res.status = 200;
-  res.body = w.Take();
-  res.body.push_back('\n');
+  writeLargeJSON(res, answer, answer_size);
 }
 
 }  // namespace vel::app

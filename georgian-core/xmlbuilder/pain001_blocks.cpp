@@ -94,6 +94,17 @@ void renderAcctID(XMLLines& x, int level, const std::string& account, bool is_ib
   x.Close(level, "Id");
 }
 
+// Dbtr or Cdtr: the name, the address and the tax identifier when there is
+// one.
+void renderParty(XMLLines& x, int level, std::string_view tag, const Party& party, const std::string& tax_id,
+                 bool latin) {
+  x.Open(level, tag);
+  partyNameLeaf(x, level + 1, party, latin);
+  renderPstlAdr(x, level + 1, party.Address);
+  if (!tax_id.empty()) renderPartyID(x, level + 1, tax_id, party.IsPersonalID);
+  x.Close(level, tag);
+}
+
 // An agent by BIC and name (the name is not cut), with its country when one
 // is given.
 void renderFinInstnId(XMLLines& x, int level, const domain::FinancialAgent& agent, std::string_view country) {
@@ -206,7 +217,6 @@ void renderGroupHeader(XMLLines& x, std::string_view message_id, const support::
 }
 
 void renderPaymentInfoHead(XMLLines& x, const PaymentInfoHead& head, const PaymentInstruction& p, bool latin) {
-  const std::string& debtor_tax_id = p.Registers.DebtorTaxID;
   x.LeafValue(3, "PmtInfId", head.Id);
   x.Leaf(3, "PmtMtd", "TRF");
   x.Leaf(3, "BtchBookg", "false");
@@ -215,11 +225,7 @@ void renderPaymentInfoHead(XMLLines& x, const PaymentInfoHead& head, const Payme
   if (head.WithPaymentType) renderPaymentTypeInfo(x, 3, p);
   x.Wrapped(3, "ReqdExctnDt", "Dt", XMLValue(head.ExecutionDate));
 
-  x.Open(3, "Dbtr");
-  partyNameLeaf(x, kDebtor, p.Debtor, latin);
-  renderPstlAdr(x, kDebtor, p.Debtor.Address);
-  if (!debtor_tax_id.empty()) renderPartyID(x, kDebtor, debtor_tax_id, p.Debtor.IsPersonalID);
-  x.Close(3, "Dbtr");
+  renderParty(x, 3, "Dbtr", p.Debtor, p.Registers.DebtorTaxID, latin);
   x.Open(3, "DbtrAcct");
   renderAcctID(x, kDebtor, p.Debtor.Account, p.Debtor.IsIBAN);
   if (head.AccountCurrency) x.Leaf(kDebtor, "Ccy", XMLValue(*head.AccountCurrency));
@@ -234,7 +240,6 @@ void renderTransaction(XMLLines& x, const PaymentInstruction& p, bool with_payme
   const bool latin = latinNames(p);
   const std::string amount = p.Amount.FormatDecimal();
   const std::string_view charge_bearer = chargeBearer(p);
-  const std::string& creditor_tax_id = p.Registers.CreditorTaxID;
 
   x.Open(3, "CdtTrfTxInf");
   x.Open(4, "PmtId");
@@ -257,11 +262,7 @@ void renderTransaction(XMLLines& x, const PaymentInstruction& p, bool with_payme
   const std::string creditor_country = XMLValue(p.Creditor.Address.Country);
   renderFinInstnId(x, 5, p.CreditorAgent, creditor_country.empty() ? "GE" : creditor_country);
   x.Close(4, "CdtrAgt");
-  x.Open(4, "Cdtr");
-  partyNameLeaf(x, kTransactionParty, p.Creditor, latin);
-  renderPstlAdr(x, kTransactionParty, p.Creditor.Address);
-  if (!creditor_tax_id.empty()) renderPartyID(x, kTransactionParty, creditor_tax_id, p.Creditor.IsPersonalID);
-  x.Close(4, "Cdtr");
+  renderParty(x, 4, "Cdtr", p.Creditor, p.Registers.CreditorTaxID, latin);
   x.Open(4, "CdtrAcct");
   renderAcctID(x, kTransactionParty, p.Creditor.Account, p.Creditor.IsIBAN);
   x.Close(4, "CdtrAcct");

@@ -116,7 +116,7 @@ struct loopbackServer {
     server->stop();
     thread.join();
   }
-  std::unique_ptr<httplib::Server> server;
+  decltype(app::NewRouter()) server;
   int port = 0;
   std::thread thread;
 };

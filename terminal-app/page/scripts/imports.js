@@ -32,6 +32,64 @@ const IMPORT_SAMPLES = {
     'КонецДокумента',
     'КонецФайла',
   ].join('\n'),
+  // The day's orders of one company: abroad through an intermediary bank,
+  // domestic, and one the bank cannot take (no payee name, wrong check digits).
+  '1c-batch': [
+    '1CClientBankExchange',
+    'ВерсияФормата=1.03',
+    'Кодировка=Windows',
+    'Отправитель=Бухгалтерия предприятия',
+    'Получатель=Банк-клиент',
+    'ДатаСоздания=15.12.2026',
+    'СекцияРасчСчет',
+    'РасчСчет=GE61TB7777777777777777',
+    'КонецРасчСчет',
+    'СекцияДокумент=Платежное поручение',
+    'Номер=2101',
+    'Сумма=1200.00',
+    'Валюта=USD',
+    'Плательщик=შპს ქართლი ტრეიდი',
+    'ПлательщикИНН=204876543',
+    'ПлательщикРасчСчет=GE61TB7777777777777777',
+    'ПлательщикБИК=TBCBGE22',
+    'Получатель=Anadolu Lojistik A.S.',
+    'ПолучательРасчСчет=TR180006200119000006672315',
+    'ПолучательБИК=ISBKTRIS',
+    'СтранаПолучателя=TR',
+    'ГородПолучателя=Istanbul',
+    'УлицаПолучателя=Ataturk Bulvari',
+    'ДомПолучателя=145',
+    'ИндексПолучателя=34000',
+    'БанкПосредникБИК=CHASDEFX',
+    'БанкПосредникНаименование=J.P. MORGAN SE',
+    'КодНазначения=GDDS',
+    'НазначениеПлатежа=Оплата по договору 5 за перевозку',
+    'КонецДокумента',
+    'СекцияДокумент=Платежное поручение',
+    'Номер=2102',
+    'Сумма=350.25',
+    'Валюта=GEL',
+    'Плательщик=შპს ქართლი ტრეიდი',
+    'ПлательщикИНН=204876543',
+    'ПлательщикРасчСчет=GE61TB7777777777777777',
+    'Получатель=შპს ბათუმის ნავსადგური',
+    'ПолучательИНН=204556677',
+    'ПолучательРасчСчет=GE59BG0000000123456789',
+    'ГородПолучателя=Tbilisi',
+    'УлицаПолучателя=Rustaveli Ave',
+    'ДомПолучателя=12',
+    'НазначениеПлатежа=Аренда офиса за декабрь',
+    'КонецДокумента',
+    'СекцияДокумент=Платежное поручение',
+    'Номер=2103',
+    'Сумма=10.00',
+    'Плательщик=შპს ქართლი ტრეიდი',
+    'ПлательщикИНН=204876543',
+    'ПлательщикРасчСчет=GE61TB7777777777777777',
+    'ПолучательРасчСчет=GE11BG0000000001234567',
+    'КонецДокумента',
+    'КонецФайла',
+  ].join('\n'),
   balance: JSON.stringify({
     payment_order: {
       DocumentNumber: '2207',
@@ -69,13 +127,23 @@ function applyReturnedPayment(payment) {
   runProcessing();
 }
 
+// The file last chosen, as read: its bytes go to the terminal unchanged while
+// the text box still shows them.
+const chosenExport = { bytes: null, text: '' };
+
 async function runImport() {
   const msg = $('importMsg');
   const button = $('importRun');
+  const text = $('importText').value;
+  const fileBody = chosenExport.bytes && text === chosenExport.text ? chosenExport.bytes : null;
   button.disabled = true;
   setDialogMessage(msg, '⏳');
   try {
-    const res = await apiPost('/api/ge/1c-import', $('importText').value, { contentType: 'text/plain; charset=utf-8' });
+    if (exportHoldsSeveralDocuments(text)) {
+      await runBatchImport(text, fileBody);
+      return;
+    }
+    const res = await apiPost('/api/ge/1c-import', text, { contentType: 'text/plain; charset=utf-8' });
     if (!res.ok || !isPlainObject(res.data.payment)) {
       setDialogMessage(msg, shortError(res.error || tr('importError')), 'bad');
       return;
@@ -105,11 +173,25 @@ async function loadSampleDocument(docId) {
   notice(text);
 }
 
+// 1C writes its exchange files in UTF-8 or in Windows-1251; bytes that are
+// not valid UTF-8 are read as Windows-1251, as the terminal reads them.
+function decodeExport(bytes) {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch (_) {
+    return new TextDecoder('windows-1251').decode(bytes);
+  }
+}
+
 async function readImportFile() {
   const file = $('importFile').files[0];
   if (!file) return;
   try {
-    $('importText').value = await file.text();
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const text = decodeExport(bytes);
+    $('importText').value = text;
+    chosenExport.bytes = bytes;
+    chosenExport.text = $('importText').value;
     setDialogMessage($('importMsg'), `📎 ${file.name}`);
   } catch (err) {
     setDialogMessage($('importMsg'), `${tr('fileUnreadable')}: ${(err && err.message) || err}`, 'bad');

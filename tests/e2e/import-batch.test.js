@@ -150,3 +150,27 @@ test('a pasted Balance array is a batch too; a single order still goes to the si
   await settled(page);
   assert.equal(await formValue('CdtrName'), 'Acme Freight Inc');
 });
+
+test('a large export is shown by its beginning, read-only, and sent whole; a sample makes the text editable again', async () => {
+  await openImport();
+  const head = EXPORT.slice(0, EXPORT.indexOf('СекцияДокумент'));
+  const orders = EXPORT.slice(EXPORT.indexOf('СекцияДокумент'), EXPORT.indexOf('КонецФайла'));
+  const bytes = windows1251(`${head}${orders.repeat(600)}КонецФайла`);
+  assert.ok(bytes.length > 512 * 1024);
+  await hook(page, 'import-file').setInputFiles({ name: 'day.txt', mimeType: 'text/plain', buffer: bytes });
+  await page.waitForFunction(() => document.querySelector('[data-test="import-text"]').readOnly);
+  assert.match(await hook(page, 'import-msg').innerText(), /^📎 day\.txt · \d+\.\d MB · its beginning is shown; the whole file is sent$/);
+  assert.ok((await hook(page, 'import-text').inputValue()).length < 20010);
+  const posted = page.waitForRequest((r) => r.url().endsWith('/api/ge/1c-import-batch'));
+  await hook(page, 'import-run').click();
+  assert.equal((await posted).postDataBuffer().length, bytes.length);
+  await page.waitForFunction(() => /^1800 orders/.test(document.querySelector('[data-test="import-batch-counts"]').innerText));
+  // A page of rows at a time.
+  assert.equal((await rows()).length, 200);
+  await hook(page, 'import-batch-more').click();
+  assert.equal((await rows()).length, 400);
+  assert.equal(await hook(page, 'import-batch-more').innerText(), 'Show more rows (1400)');
+
+  await hook(page, 'import-sample-1c').click();
+  assert.equal(await page.evaluate(() => document.querySelector('[data-test="import-text"]').readOnly), false);
+});

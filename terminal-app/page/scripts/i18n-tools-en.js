@@ -98,5 +98,6 @@ Object.assign(I18N.en, {
   batchBlocked: 'blocked',
   noAnswer: 'the terminal did not answer',
   copyFailed: 'Copy failed',
+  importPreview: 'its beginning is shown; the whole file is sent',
   batchMore: 'Show more rows',
 });

@@ -94,5 +94,6 @@ Object.assign(I18N.ka, {
   batchBlocked: 'დაბლოკილი',
   noAnswer: 'ტერმინალმა არ უპასუხა',
   copyFailed: 'კოპირება ვერ მოხერხდა',
+  importPreview: 'ნაჩვენებია დასაწყისი; იგზავნება მთელი ფაილი',
   batchMore: 'მეტი სტრიქონის ჩვენება',
 });

@@ -94,5 +94,6 @@ Object.assign(I18N.ru, {
   batchBlocked: 'заблокировано',
   noAnswer: 'терминал не ответил',
   copyFailed: 'Не удалось скопировать',
+  importPreview: 'показано начало; отправляется весь файл',
   batchMore: 'Показать ещё строки',
 });

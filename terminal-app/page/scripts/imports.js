@@ -128,14 +128,25 @@ function applyReturnedPayment(payment) {
 }
 
 // The file last chosen, as read: its bytes go to the terminal unchanged while
-// the text box still shows them.
-const chosenExport = { bytes: null, text: '' };
+// the text box still shows them. A large file is shown by its beginning
+// only, read-only: a text box of megabytes slows every repaint of the dialog
+// to a crawl.
+const chosenExport = { bytes: null, text: '', fullText: '' };
+const PREVIEW_FROM_BYTES = 512 * 1024;
+const PREVIEW_CHARS = 20000;
+
+function forgetChosenExport() {
+  chosenExport.bytes = null;
+  chosenExport.fullText = '';
+  $('importText').readOnly = false;
+}
 
 async function runImport() {
   const msg = $('importMsg');
   const button = $('importRun');
-  const text = $('importText').value;
-  const fileBody = chosenExport.bytes && text === chosenExport.text ? chosenExport.bytes : null;
+  const shown = $('importText').value;
+  const fileBody = chosenExport.bytes && shown === chosenExport.text ? chosenExport.bytes : null;
+  const text = fileBody ? chosenExport.fullText : shown;
   button.disabled = true;
   setDialogMessage(msg, '⏳');
   try {
@@ -189,11 +200,17 @@ async function readImportFile() {
   try {
     const bytes = new Uint8Array(await file.arrayBuffer());
     const text = decodeExport(bytes);
-    $('importText').value = text;
+    const large = bytes.length > PREVIEW_FROM_BYTES;
+    const area = $('importText');
+    area.value = large ? `${text.slice(0, PREVIEW_CHARS)}\n…` : text;
+    area.readOnly = large;
     chosenExport.bytes = bytes;
-    chosenExport.text = $('importText').value;
-    setDialogMessage($('importMsg'), `📎 ${file.name}`);
+    chosenExport.text = area.value;
+    chosenExport.fullText = text;
+    const size = `${(bytes.length / 1048576).toFixed(1)} MB`;
+    setDialogMessage($('importMsg'), large ? `📎 ${file.name} · ${size} · ${tr('importPreview')}` : `📎 ${file.name}`);
   } catch (err) {
+    forgetChosenExport();
     setDialogMessage($('importMsg'), `${tr('fileUnreadable')}: ${(err && err.message) || err}`, 'bad');
   }
 }
@@ -206,6 +223,7 @@ function wireImports() {
   $('importFile').addEventListener('change', readImportFile);
   $('importRun').addEventListener('click', runImport);
   $$('[data-import-sample]').forEach((b) => b.addEventListener('click', () => {
+    forgetChosenExport();
     $('importText').value = IMPORT_SAMPLES[b.dataset.importSample];
     setDialogMessage($('importMsg'), '');
   }));

@@ -186,11 +186,20 @@ ConnectionServer::ConnectionServer() {
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   new_task_queue = [this] {
-    // The library listens with a short queue; widen it as serving starts.
-    ::listen(svr_sock_, kListenBacklog);
     listening_ = true;
     return new WorkerPool(WorkerCountFor(std::thread::hardware_concurrency()), kLongLane);
   };
+}
+
+bool ConnectionServer::bind_to_port(const std::string& host, int port, int socket_flags) {
+  if (!httplib::Server::bind_to_port(host, port, socket_flags)) return false;
+  return ::listen(svr_sock_, kListenBacklog) == 0;
+}
+
+int ConnectionServer::bind_to_any_port(const std::string& host, int socket_flags) {
+  const int port = httplib::Server::bind_to_any_port(host, socket_flags);
+  if (port < 0 || ::listen(svr_sock_, kListenBacklog) != 0) return -1;
+  return port;
 }
 
 bool ConnectionServer::process_and_close_socket(socket_t sock) {

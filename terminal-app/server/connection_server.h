@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace vel::app {
 
@@ -18,6 +19,13 @@ inline constexpr int kListenBacklog = 1024;
 class ConnectionServer : public httplib::Server {
  public:
   ConnectionServer();
+
+  // The library's binding, then the listening queue widened to
+  // kListenBacklog on the same thread: the library listens with a short
+  // queue, and widening it later from the serving thread could meet a stop()
+  // that is closing the socket.
+  bool bind_to_port(const std::string& host, int port, int socket_flags = 0);
+  int bind_to_any_port(const std::string& host, int socket_flags = 0);
 
   // Serves the requests that arrive on a socket that is already connected,
   // on the calling thread, until the peer stops sending; then closes it.

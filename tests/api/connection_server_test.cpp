@@ -4,9 +4,11 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -140,6 +142,42 @@ TEST(ConnectionServerPort, ATerminalStartedAgainAtOnceGetsItsPortBack) {
   // Still no second listener beside a live one.
   auto beside = app::NewRouter();
   EXPECT_FALSE(beside->bind_to_port("127.0.0.1", port));
+}
+
+// Bound but not yet accepting: every connection of a burst waits in the
+// kernel's queue instead of being refused or left hanging.
+TEST(ConnectionServerPort, ABurstOfConnectionsWaitsInTheListeningQueue) {
+  InstallTestSettings();
+  auto server = app::NewRouter();
+  const int port = server->bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  constexpr int kBurst = 200;
+  std::vector<int> sockets;
+  for (int i = 0; i < kBurst; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    sockets.push_back(fd);
+  }
+  // One deadline for all: a connection the queue had no room for never
+  // completes.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  int established = 0;
+  for (int fd : sockets) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left.count()))) == 1 &&
+        getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0) {
+      ++established;
+    }
+    close(fd);
+  }
+  EXPECT_EQ(established, kBurst);
 }
 
 }  // namespace

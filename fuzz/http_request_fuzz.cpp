@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -35,14 +36,16 @@ void abortWith(const char* what, const std::string& answer) {
 }
 
 // The first answer on the connection, when there is one, is an HTTP
-// response, and a complete JSON body parses.
-void checkFirstAnswer(const std::string& out) {
+// response, and a complete JSON body parses. The answer to HEAD names the
+// length of the body it leaves out; what follows it is the next answer.
+void checkFirstAnswer(const std::string& out, bool head_request) {
   if (out.empty()) return;
   if (out.rfind("HTTP/1.1 ", 0) != 0) abortWith("not an HTTP response", out);
   const size_t head_end = out.find("\r\n\r\n");
   if (head_end == std::string::npos) abortWith("unterminated response head", out);
   const std::string head = out.substr(0, head_end);
   const size_t length_at = head.find("\r\nContent-Length: ");
+  if (head_request) return;
   if (head.find("\r\nContent-Type: application/json") == std::string::npos || length_at == std::string::npos) return;
   const size_t length = std::strtoul(head.c_str() + length_at + 18, nullptr, 10);
   if (out.size() - head_end - 4 < length) return;  // a HEAD answer, or cut by a later failure
@@ -91,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   server->ServeConnectedSocket(ends[1]);
   client.join();
   close(ends[0]);
-  checkFirstAnswer(out);
+  checkFirstAnswer(out, size >= 5 && std::memcmp(bytes, "HEAD ", 5) == 0);
   for (const auto& entry : std::filesystem::directory_iterator(home / "Downloads")) {
     std::filesystem::remove_all(entry.path());
   }

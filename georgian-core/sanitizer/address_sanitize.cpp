@@ -135,6 +135,14 @@ SanitizedAddress SanitizeAndSplitAddress(std::string_view role, std::string_view
   if (building.empty() && !street.empty()) splitBuildingFromStreet(street, building);
   street = TransliterateToLatinX(stripListPunctuation(street));
   building = TransliterateToLatinX(stripListPunctuation(building));
+  // Cleaning can empty a building of stray characters, or bare a number the
+  // street's raw text hid behind them; the split is decided again on the
+  // clean text, as the next validation of this payment would decide it.
+  if (building.empty() && !street.empty()) {
+    splitBuildingFromStreet(street, building);
+    street = TransliterateToLatinX(stripListPunctuation(street));
+    building = TransliterateToLatinX(stripListPunctuation(building));
+  }
 
   // The other fields, cut without records.
   a.BuildingName = SliceRunes(a.BuildingName, kShortFieldWidth);

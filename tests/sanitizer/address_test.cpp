@@ -311,6 +311,21 @@ TEST(SanitizeAndSplitAddress, BuildingFromStreetAndFloorRoomFromBuilding) {
   }
 }
 
+// A building of stray characters alone, and a street whose number they hid:
+// the split is decided on the clean text, in the first run as in any later.
+TEST(SanitizeAndSplitAddress, NumberHiddenByStrayCharactersUntilCleaned) {
+  PostalAddress a;
+  a.StreetName = "Pekini Ave 41\x01";
+  a.Building = "\x1f";
+  a.TownName = "Tbilisi";
+  SanitizedAddress first = SanitizeAndSplitAddress("Debtor", "", a);
+  EXPECT_EQ(first.Address.StreetName, "Pekini Ave");
+  EXPECT_EQ(first.Address.Building, "41");
+  SanitizedAddress again = SanitizeAndSplitAddress("Debtor", "", first.Address);
+  EXPECT_EQ(again.Address.StreetName, first.Address.StreetName);
+  EXPECT_EQ(again.Address.Building, first.Address.Building);
+}
+
 TEST(MatchCityFromLibrary, Cases) {
   struct {
     std::string town;

@@ -62,8 +62,12 @@ SanitizedAddress SanitizeAndSplitAddress(std::string_view role, std::string_view
   SanitizedAddress out;
   PostalAddress& a = out.Address;
   a = std::move(address);
-  if (support::TrimSpace(a.StreetName).empty() && support::TrimSpace(a.TownName).empty() &&
-      !support::TrimSpace(raw_address).empty()) {
+  // A street or town of nothing but characters that cleaning drops counts
+  // as none, here as in any later validation of the cleaned payment.
+  auto noneOnceCleaned = [](const std::string& s) {
+    return support::TrimSpace(s).empty() || TransliterateToLatinX(s).empty();
+  };
+  if (noneOnceCleaned(a.StreetName) && noneOnceCleaned(a.TownName) && !support::TrimSpace(raw_address).empty()) {
     a = ParseAndPlaceRawAddress(raw_address, a.Country);
   }
 

@@ -326,6 +326,20 @@ TEST(SanitizeAndSplitAddress, NumberHiddenByStrayCharactersUntilCleaned) {
   EXPECT_EQ(again.Address.Building, first.Address.Building);
 }
 
+// Street and town of characters that cleaning drops: the raw address is
+// placed at once, not by the next validation.
+TEST(SanitizeAndSplitAddress, FieldsOfDroppedCharactersLeaveTheRawAddressToPlace) {
+  PostalAddress a;
+  a.StreetName = "\xEF\xBF\xBD\xEF\xBF\xBD";
+  a.TownName = "\x01";
+  SanitizedAddress first = SanitizeAndSplitAddress("Creditor", "Rustaveli Ave 12, Tbilisi", a);
+  EXPECT_EQ(first.Address.StreetName, "Rustaveli Ave");
+  EXPECT_EQ(first.Address.TownName, "Tbilisi");
+  SanitizedAddress again = SanitizeAndSplitAddress("Creditor", "Rustaveli Ave 12, Tbilisi", first.Address);
+  EXPECT_EQ(again.Address.StreetName, first.Address.StreetName);
+  EXPECT_EQ(again.Address.TownName, first.Address.TownName);
+}
+
 TEST(MatchCityFromLibrary, Cases) {
   struct {
     std::string town;

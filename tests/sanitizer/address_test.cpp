@@ -311,33 +311,33 @@ TEST(SanitizeAndSplitAddress, BuildingFromStreetAndFloorRoomFromBuilding) {
   }
 }
 
-// A building of stray characters alone, and a street whose number they hid:
-// the split is decided on the clean text, in the first run as in any later.
-TEST(SanitizeAndSplitAddress, NumberHiddenByStrayCharactersUntilCleaned) {
-  PostalAddress a;
-  a.StreetName = "Pekini Ave 41\x01";
-  a.Building = "\x1f";
-  a.TownName = "Tbilisi";
-  SanitizedAddress first = SanitizeAndSplitAddress("Debtor", "", a);
-  EXPECT_EQ(first.Address.StreetName, "Pekini Ave");
-  EXPECT_EQ(first.Address.Building, "41");
-  SanitizedAddress again = SanitizeAndSplitAddress("Debtor", "", first.Address);
-  EXPECT_EQ(again.Address.StreetName, first.Address.StreetName);
-  EXPECT_EQ(again.Address.Building, first.Address.Building);
-}
-
-// Street and town of characters that cleaning drops: the raw address is
-// placed at once, not by the next validation.
-TEST(SanitizeAndSplitAddress, FieldsOfDroppedCharactersLeaveTheRawAddressToPlace) {
-  PostalAddress a;
-  a.StreetName = "\xEF\xBF\xBD\xEF\xBF\xBD";
-  a.TownName = "\x01";
-  SanitizedAddress first = SanitizeAndSplitAddress("Creditor", "Rustaveli Ave 12, Tbilisi", a);
-  EXPECT_EQ(first.Address.StreetName, "Rustaveli Ave");
-  EXPECT_EQ(first.Address.TownName, "Tbilisi");
-  SanitizedAddress again = SanitizeAndSplitAddress("Creditor", "Rustaveli Ave 12, Tbilisi", first.Address);
-  EXPECT_EQ(again.Address.StreetName, first.Address.StreetName);
-  EXPECT_EQ(again.Address.TownName, first.Address.TownName);
+// Stray characters that cleaning drops decide nothing: what the first run
+// places is what a second run over its result places again.
+TEST(SanitizeAndSplitAddress, StrayCharactersDecideAsTheCleanTextWould) {
+  struct {
+    const char* label;
+    const char *street, *building, *town, *raw;
+    const char *want_street, *want_building, *want_town;
+  } cases[] = {
+      {"a building of stray characters and a street whose number they hid", "Pekini Ave 41\x01", "\x1f", "Tbilisi", "",
+       "Pekini Ave", "41", "Tbilisi"},
+      {"a street and town of dropped characters leave the raw address to place", "\xEF\xBF\xBD\xEF\xBF\xBD", "",
+       "\x01", "Rustaveli Ave 12, Tbilisi", "Rustaveli Ave", "12", "Tbilisi"},
+  };
+  for (const auto& c : cases) {
+    PostalAddress a;
+    a.StreetName = c.street;
+    a.Building = c.building;
+    a.TownName = c.town;
+    SanitizedAddress first = SanitizeAndSplitAddress("Creditor", c.raw, a);
+    EXPECT_EQ(first.Address.StreetName, c.want_street) << c.label;
+    EXPECT_EQ(first.Address.Building, c.want_building) << c.label;
+    EXPECT_EQ(first.Address.TownName, c.want_town) << c.label;
+    SanitizedAddress again = SanitizeAndSplitAddress("Creditor", c.raw, first.Address);
+    EXPECT_EQ(again.Address.StreetName, first.Address.StreetName) << c.label;
+    EXPECT_EQ(again.Address.Building, first.Address.Building) << c.label;
+    EXPECT_EQ(again.Address.TownName, first.Address.TownName) << c.label;
+  }
 }
 
 TEST(MatchCityFromLibrary, Cases) {

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "domain/model.h"
+#include "support/json_writer.h"
 
 namespace {
 
@@ -75,3 +76,25 @@ void BM_DecodePaymentInstruction(benchmark::State& state) {
 BENCHMARK(BM_DecodePaymentInstruction);
 
 }  // namespace
+
+// Quoting a markup document of about 20 KB as a JSON string: answers carry
+// several (pain.001, UBL, the SOAP order, two SVG pictures), in which every
+// tenth byte or so is escaped.
+void BM_QuoteMarkupDocument(benchmark::State& state) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document>";
+  while (xml.size() < 20000) {
+    xml += "\n  <CdtTrfTxInf><PmtId><EndToEndId>INV/2026/884</EndToEndId></PmtId>"
+           "<Amt><InstdAmt Ccy=\"EUR\">12500.75</InstdAmt></Amt><Cdtr><Nm>Müller Maschinenbau GmbH</Nm>"
+           "<PstlAdr><StrtNm>Hauptstrasse</StrtNm><TwnNm>Berlin</TwnNm><Ctry>DE</Ctry></PstlAdr></Cdtr>"
+           "<RmtInf><Ustrd>შპს ალფა &amp; Invoice INV-2026-884</Ustrd></RmtInf></CdtTrfTxInf>";
+  }
+  xml += "\n</Document>";
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    vel::json::AppendQuoted(out, xml);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(BM_QuoteMarkupDocument);

@@ -1,6 +1,7 @@
 #include "support/json_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "support/goformat.h"
 #include "support/utf8.h"
@@ -12,17 +13,18 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
 // How each ASCII byte is written inside a string: its escape (up to six
-// bytes), or nothing for a byte copied as it is. Bytes from 0x80 up start a
-// multi-byte sequence and are looked at rune by rune.
+// bytes, padded to eight so that it is stored in one move), or nothing for a
+// byte copied as it is. Bytes from 0x80 up start a multi-byte sequence and
+// are looked at rune by rune.
 struct Escape {
-  char text[7] = {};
+  char text[8] = {};
   unsigned char length = 0;
 };
 struct EscapeTable {
   Escape ascii[128];
   constexpr EscapeTable() {
-    for (int b = 0; b < 0x20; ++b) ascii[b] = {{'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF], 0}, 6};
-    for (int b : {'<', '>', '&'}) ascii[b] = {{'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF], 0}, 6};
+    for (int b = 0; b < 0x20; ++b) ascii[b] = {{'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]}, 6};
+    for (int b : {'<', '>', '&'}) ascii[b] = {{'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]}, 6};
     ascii[static_cast<int>('"')] = {{'\\', '"'}, 2};
     ascii[static_cast<int>('\\')] = {{'\\', '\\'}, 2};
     ascii[static_cast<int>('\n')] = {{'\\', 'n'}, 2};
@@ -31,57 +33,100 @@ struct EscapeTable {
   }
 };
 constexpr EscapeTable kEscapes;
+constexpr size_t kEscapeStore = sizeof(Escape::text);
 
-// Makes room for at least `more` bytes without giving up the string's
-// doubling growth (an exact reserve per value would copy the whole answer
-// again for every value written).
-void roomFor(std::string& out, size_t more) {
-  const size_t need = out.size() + more;
-  if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
+// What a byte from 0x80 up starts: a rune copied as it is, or one written
+// as an escape (invalid UTF-8 as \ufffd byte by byte; U+2028 and U+2029,
+// which end a line in JavaScript).
+struct WideRune {
+  const char* escape;  // nullptr: copied
+  size_t width;
+};
+constexpr char kReplacement[kEscapeStore] = "\\ufffd";
+constexpr char kLineSeparator[kEscapeStore] = "\\u2028";
+constexpr char kParagraphSeparator[kEscapeStore] = "\\u2029";
+constexpr size_t kWideEscapeLength = 6;
+
+bool continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+WideRune wideRune(std::string_view s, size_t i) {
+  // The two- and three-byte forms that Georgian, Cyrillic and accented
+  // Latin text are made of, checked here; anything else is decoded in full.
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + i;
+  const size_t left = s.size() - i;
+  if (p[0] >= 0xC2 && p[0] <= 0xDF && left >= 2 && continuation(p[1])) return {nullptr, 2};
+  if (p[0] >= 0xE1 && p[0] <= 0xEC && p[0] != 0xE2 && left >= 3 && continuation(p[1]) && continuation(p[2])) {
+    return {nullptr, 3};
+  }
+  const support::DecodedRune d = support::DecodeRune(s, i);
+  if (d.rune == support::kRuneError && d.width == 1) return {kReplacement, 1};
+  if (d.rune == 0x2028) return {kLineSeparator, d.width};
+  if (d.rune == 0x2029) return {kParagraphSeparator, d.width};
+  return {nullptr, d.width};
+}
+
+// The length of s once quoted.
+size_t quotedLength(std::string_view s) {
+  size_t length = 2;
+  const auto* data = reinterpret_cast<const unsigned char*>(s.data());
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char b = data[i];
+    if (b < 0x80) {
+      const unsigned char escaped = kEscapes.ascii[b].length;
+      length += escaped == 0 ? 1 : escaped;
+      ++i;
+      continue;
+    }
+    const WideRune r = wideRune(s, i);
+    length += r.escape != nullptr ? kWideEscapeLength : r.width;
+    i += r.width;
+  }
+  return length;
 }
 
 }  // namespace
 
+// Measures first, then writes in place byte by byte: answers carry XML
+// documents in which every tenth byte or so is escaped, and appending piece
+// by piece cost more than the escaping itself.
 void AppendQuoted(std::string& out, std::string_view s) {
-  // Room for the value with a few escapes; texts heavy with markup grow once
-  // or twice more.
-  roomFor(out, s.size() + s.size() / 8 + 2);
-  out.push_back('"');
+  const size_t at = out.size();
+  const size_t length = quotedLength(s);
+  // Growth by doubling, so that many values written one after the other do
+  // not copy the whole answer again each time; escapes are stored eight
+  // bytes at a time, hence the room past the end.
+  const size_t room = at + length + kEscapeStore;
+  if (room > out.capacity()) out.reserve(std::max(room, 2 * out.capacity()));
+  out.resize(room);
+  char* to = out.data() + at;
   const char* data = s.data();
   const size_t n = s.size();
-  size_t i = 0;
-  size_t start = 0;
-  while (i < n) {
+  *to++ = '"';
+  for (size_t i = 0; i < n;) {
     const auto b = static_cast<unsigned char>(data[i]);
     if (b < 0x80) {
       const Escape& e = kEscapes.ascii[b];
       if (e.length == 0) {
-        ++i;
-        continue;
+        *to++ = static_cast<char>(b);
+      } else {
+        std::memcpy(to, e.text, kEscapeStore);
+        to += e.length;
       }
-      out.append(data + start, i - start);
-      out.append(e.text, e.length);
-      start = ++i;
+      ++i;
       continue;
     }
-    support::DecodedRune d = support::DecodeRune(s, i);
-    if (d.rune == support::kRuneError && d.width == 1) {
-      out.append(data + start, i - start);
-      out += "\\ufffd";
-      start = ++i;
-      continue;
+    const WideRune r = wideRune(s, i);
+    if (r.escape != nullptr) {
+      std::memcpy(to, r.escape, kEscapeStore);
+      to += kWideEscapeLength;
+    } else {
+      std::memcpy(to, data + i, r.width);
+      to += r.width;
     }
-    if (d.rune == 0x2028 || d.rune == 0x2029) {
-      out.append(data + start, i - start);
-      out += d.rune == 0x2028 ? "\\u2028" : "\\u2029";
-      i += d.width;
-      start = i;
-      continue;
-    }
-    i += d.width;
+    i += r.width;
   }
-  out.append(data + start, n - start);
-  out.push_back('"');
+  *to = '"';
+  out.resize(at + length);
 }
 
 void Writer::newline() {

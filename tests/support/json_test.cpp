@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/json.h"
+#include "support/utf8.h"
 
 namespace vel::json {
 namespace {
@@ -60,10 +61,56 @@ TEST(JSONEncode, StringEscapes) {
       {"<a>&", R"("\u003ca\u003e\u0026")"},
       {"\u2028\u2029", R"("\u2028\u2029")"},
       {"ok\xff", R"("ok\ufffd")"},
+      {"a\xe2\x80", R"("a\ufffd\ufffd")"},                // a cut-off U+2028
+      {"\xc0\xaf<", R"("\ufffd\ufffd\u003c")"},          // overlong, then markup
+      {"x\u2028y</z>", R"("x\u2028y\u003c/z\u003e")"},
       {"თბილისი", "\"თბილისი\""},
       {"\x7f", "\"\x7f\""},
   };
   for (const auto& c : cases) EXPECT_EQ(Marshal(c.in), c.want) << c.want;
+}
+
+// Every lead byte from 0x80 up, followed by every second byte and a few
+// third and fourth bytes, is written as the full decoder reads it: runes
+// copied, each invalid byte as \ufffd, U+2028 and U+2029 escaped.
+TEST(JSONEncode, MultiByteTextAsTheDecoderReadsIt) {
+  const auto expected = [](std::string_view s) {
+    std::string want = "\"";
+    for (size_t i = 0; i < s.size();) {
+      const auto b = static_cast<unsigned char>(s[i]);
+      if (b < 0x80) {
+        const std::string one = Marshal(std::string(1, static_cast<char>(b)));  // ASCII: StringEscapes
+        want += one.substr(1, one.size() - 2);
+        ++i;
+        continue;
+      }
+      const support::DecodedRune d = support::DecodeRune(s, i);
+      if (d.rune == support::kRuneError && d.width == 1) {
+        want += R"(\ufffd)";
+      } else if (d.rune == 0x2028 || d.rune == 0x2029) {
+        want += d.rune == 0x2028 ? R"(\u2028)" : R"(\u2029)";
+      } else {
+        want.append(s.substr(i, d.width));
+      }
+      i += d.width;
+    }
+    return want + "\"";
+  };
+  int checked = 0;
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int second = 0; second <= 0xFF; ++second) {
+      for (const char* tail : {"", "\x80", "\xbf", "A", "\x80\x80", "\xa8<", "<"}) {
+        std::string s{static_cast<char>(lead), static_cast<char>(second)};
+        if (second == 0) s.resize(1);  // the lead byte alone, at the end
+        s += tail;
+        std::string got;
+        AppendQuoted(got, s);
+        ASSERT_EQ(got, expected(s)) << std::hex << lead << " " << second << " +" << std::string(tail).size();
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 128 * 256 * 7);
 }
 
 TEST(JSONEncode, IndentedAnswersAndSortedObjects) {

@@ -36,14 +36,11 @@ HOME="$WORK/home" USERPROFILE="$WORK/home" VEL_SETTINGS_FILE="$ROOT/config/demo-
   "$BUILD/vel-terminal" -headless -port "$PORT" >"$WORK/terminal.out" 2>"$WORK/terminal.err" &
 VEL_PID=$!
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$PORT/api/ge/banks" -o /dev/null && break; sleep 0.1; done
-# Start values once the background warm-up has ended: the thread count has
-# held still for a second.
-threads_seen=""
-for _ in $(seq 60); do
-  now=$(awk '/^Threads:/ {print $2}' "/proc/$VEL_PID/status")
-  [ "$now" = "$threads_seen" ] && break
-  threads_seen=$now
-  sleep 1
+# Start values once the background warm-up (the thread named vel-warm-up)
+# has ended.
+for _ in $(seq 120); do
+  grep -qx vel-warm-up /proc/"$VEL_PID"/task/*/comm 2>/dev/null || break
+  sleep 0.5
 done
 
 fds() { ls "/proc/$VEL_PID/fd" | wc -l; }

@@ -1,5 +1,7 @@
 #include "server/warm_up.h"
 
+#include <pthread.h>
+
 #include <memory>
 
 #include "library/catalog.h"
@@ -43,6 +45,13 @@ void WarmUpProcessing() {
   (void)json::Unmarshal(json::MarshalIndent(p), decoded);
 }
 
-std::thread WarmUpInBackground() { return std::thread(WarmUpProcessing); }
+std::thread WarmUpInBackground() {
+  return std::thread([] {
+    // Named so that tools watching the process (the soak, a debugger) can
+    // tell when the warm-up has ended.
+    pthread_setname_np(pthread_self(), "vel-warm-up");
+    WarmUpProcessing();
+  });
+}
 
 }  // namespace vel::app

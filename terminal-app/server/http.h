@@ -43,12 +43,22 @@ using Handler = std::function<void(const ApiRequest&, ApiResponse&)>;
 // The single way every API handler answers: JSON content type, the status,
 // then the value indented by two spaces per level and one final newline.
 void writeJSON(ApiResponse& res, int status, const json::Object& value);
+// Room to reserve for the next answer written on this thread, and the size
+// of the one just written: a worker mostly answers the same routes, and an
+// answer built in room of the right size is not copied again as it grows.
+size_t answerRoomHint();
+void rememberAnswerSize(size_t bytes);
+
 template <class T>
 void writeJSON(ApiResponse& res, int status, const T& value) {
   res.SetHeader("Content-Type", "application/json; charset=utf-8");
   res.status = status;
-  res.body = json::MarshalIndent(value);
+  json::Writer w(true);
+  w.Reserve(answerRoomHint());
+  json::Encode(w, value);
+  res.body = w.Take();
   res.body.push_back('\n');
+  rememberAnswerSize(res.body.size());
 }
 
 // {"ok": false, "error": message} with the given status.

@@ -2,7 +2,10 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -24,32 +27,41 @@ struct qrcodeDeleter {
   void operator()(QRcode* code) const { QRcode_free(code); }
 };
 
-void appendInt(std::string& out, int value) { out += std::to_string(value); }
+// The first module at or after col whose colour is dark (or light), or
+// width when there is none.
+int nextModule(const QRLine& line, int col, int width, bool dark) {
+  for (int w = col / 64; w < static_cast<int>(line.size()) && 64 * w < width; ++w) {
+    uint64_t word = dark ? line[w] : ~line[w];
+    if (w == col / 64) word &= ~uint64_t{0} << (col % 64);
+    if (word != 0) return std::min(width, 64 * w + __builtin_ctzll(word));
+  }
+  return width;
+}
+
+char* writeInt(char* to, int value) { return std::to_chars(to, to + 12, value).ptr; }
 
 // Each horizontal run of dark modules becomes one closed rectangle of the
 // path: "M<x> <y>h<run>v1h-<run>z".
 void appendRuns(std::string& out, const QRModules& code) {
   const int width = code.width;
+  char rectangle[64];
   for (int row = 0; row < width; ++row) {
     const QRLine& modules = code.rows[row];
-    const auto dark = [&](int col) { return ((modules[col / 64] >> (col % 64)) & 1U) != 0; };
-    for (int col = 0; col < width;) {
-      if (!dark(col)) {
-        ++col;
-        continue;
-      }
-      int run = 1;
-      while (col + run < width && dark(col + run)) ++run;
-      out += 'M';
-      appendInt(out, col + kQuietZone);
-      out += ' ';
-      appendInt(out, row + kQuietZone);
-      out += 'h';
-      appendInt(out, run);
-      out += "v1h-";
-      appendInt(out, run);
-      out += 'z';
-      col += run;
+    for (int col = nextModule(modules, 0, width, true); col < width;) {
+      const int end = nextModule(modules, col, width, false);
+      const int run = end - col;
+      char* to = rectangle;
+      *to++ = 'M';
+      to = writeInt(to, col + kQuietZone);
+      *to++ = ' ';
+      to = writeInt(to, row + kQuietZone);
+      *to++ = 'h';
+      to = writeInt(to, run);
+      to = std::copy_n("v1h-", 4, to);
+      to = writeInt(to, run);
+      *to++ = 'z';
+      out.append(rectangle, static_cast<size_t>(to - rectangle));
+      col = nextModule(modules, end, width, true);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "phases/qr_mask_choice.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace vel::phases {
 
@@ -170,7 +171,9 @@ int blockPenalty(const Lines& rows, const QRLine& inside, int width) {
   return 3 * blocks;
 }
 
-int penalty(const Lines& rows, const Lines& columns, const QRLine& inside, int width) {
+// The whole penalty, or any figure at or above limit once the sum reaches
+// it (every part adds, so such a mask can no longer be the lowest).
+int penalty(const Lines& rows, const Lines& columns, const QRLine& inside, int width, int limit) {
   int dark = 0;
   for (int y = 0; y < width; ++y) {
     for (uint64_t word : rows[y]) dark += __builtin_popcountll(word);
@@ -181,7 +184,9 @@ int penalty(const Lines& rows, const Lines& columns, const QRLine& inside, int w
   const int percent = (200 * dark + area) / area / 2;
   int score = std::abs(percent - 50) / 5 * 10;
   score += blockPenalty(rows, inside, width);
-  for (int i = 0; i < width; ++i) score += runPenalty(rows[i], inside, width) + runPenalty(columns[i], inside, width);
+  for (int i = 0; i < width && score < limit; ++i) {
+    score += runPenalty(rows[i], inside, width) + runPenalty(columns[i], inside, width);
+  }
   return score;
 }
 
@@ -229,7 +234,8 @@ QRModules RemaskWithLowestPenalty(const QRcode& code, QRecLevel level) {
       setBit(candidateRows[f.row], f.col, dark);
       setBit(candidateColumns[f.col], f.row, dark);
     }
-    const int score = penalty(candidateRows, candidateColumns, inside, width);
+    const int score =
+        penalty(candidateRows, candidateColumns, inside, width, m == 0 ? std::numeric_limits<int>::max() : lowest);
     if (m == 0 || score < lowest) {
       lowest = score;
       best.mask = m;

@@ -54,22 +54,12 @@ void splitBuildingFromStreet(std::string& street, std::string& building) {
   }
 }
 
-}  // namespace
-
-SanitizedAddress SanitizeAndSplitAddress(std::string_view role, std::string_view raw_address,
-                                         PostalAddress address) {
+// The address's own fields cleaned, cut and completed.
+SanitizedAddress sanitizeFields(std::string_view role, std::string_view raw_address, PostalAddress address) {
   const library::Catalog& cat = library::Get();
   SanitizedAddress out;
   PostalAddress& a = out.Address;
   a = std::move(address);
-  // A street or town of nothing but characters that cleaning drops counts
-  // as none, here as in any later validation of the cleaned payment.
-  auto noneOnceCleaned = [](const std::string& s) {
-    return support::TrimSpace(s).empty() || TransliterateToLatinX(s).empty();
-  };
-  if (noneOnceCleaned(a.StreetName) && noneOnceCleaned(a.TownName) && !support::TrimSpace(raw_address).empty()) {
-    a = ParseAndPlaceRawAddress(raw_address, a.Country);
-  }
 
   // Country.
   const std::string country_text(support::TrimSpace(a.Country));
@@ -174,6 +164,21 @@ SanitizedAddress SanitizeAndSplitAddress(std::string_view role, std::string_view
   }
   a.StreetName = std::move(street);
   a.Building = std::move(building);
+  return out;
+}
+
+}  // namespace
+
+SanitizedAddress SanitizeAndSplitAddress(std::string_view role, std::string_view raw_address,
+                                         PostalAddress address) {
+  const std::string country = address.Country;
+  SanitizedAddress out = sanitizeFields(role, raw_address, std::move(address));
+  // Whether street and town are there is decided on what cleaning left of
+  // them (stray characters, placeholders, a number split off as the
+  // building), as any later validation of the cleaned payment decides it.
+  if (out.Address.StreetName.empty() && out.Address.TownName.empty() && !support::TrimSpace(raw_address).empty()) {
+    out = sanitizeFields(role, raw_address, ParseAndPlaceRawAddress(raw_address, country));
+  }
   return out;
 }
 

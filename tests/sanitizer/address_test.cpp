@@ -323,6 +323,11 @@ TEST(SanitizeAndSplitAddress, StrayCharactersDecideAsTheCleanTextWould) {
        "Pekini Ave", "41", "Tbilisi"},
       {"a street and town of dropped characters leave the raw address to place", "\xEF\xBF\xBD\xEF\xBF\xBD", "",
        "\x01", "Rustaveli Ave 12, Tbilisi", "Rustaveli Ave", "12", "Tbilisi"},
+      {"a street of punctuation and control characters, no town", "\",\n\x01", "", "", "Rustaveli Ave 12, Tbilisi",
+       "Rustaveli Ave", "12", "Tbilisi"},
+      {"a street that is only its number, no town", "12", "", "", "Pekini Ave 41, Tbilisi", "Pekini Ave", "41",
+       "Tbilisi"},
+      {"a placeholder town and no street", "", "", "N/A", "Pekini Ave 41, Tbilisi", "Pekini Ave", "41", "Tbilisi"},
   };
   for (const auto& c : cases) {
     PostalAddress a;

@@ -1,6 +1,10 @@
 // JSON encode and decode of a fully populated payment instruction.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "domain/model.h"
 #include "support/json_writer.h"
 
@@ -76,6 +80,21 @@ void BM_DecodePaymentInstruction(benchmark::State& state) {
 BENCHMARK(BM_DecodePaymentInstruction);
 
 }  // namespace
+
+// The process route's request for the German sample as the page sends it
+// (bench/load/process_de.json, 864 bytes), decoded into a payment.
+void BM_DecodeProcessRequestDE(benchmark::State& state) {
+  std::ifstream file(VEL_SOURCE_DIR "/bench/load/process_de.json", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (text.empty()) state.SkipWithError("bench/load/process_de.json not found");
+  for (auto _ : state) {
+    vel::domain::PaymentInstruction p;
+    auto st = vel::json::Unmarshal(text, p);
+    benchmark::DoNotOptimize(st);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DecodeProcessRequestDE);
 
 // Quoting a markup document of about 20 KB as a JSON string: answers carry
 // several (pain.001, UBL, the SOAP order, two SVG pictures), in which every

@@ -6,12 +6,15 @@
 # summed up at the end, its whole log kept in build-fuzz/logs/. Failing inputs land in fuzz/crashes/<target>/;
 # once fixed, move each to tests/fixtures/fuzz/<target>/ with a name that
 # says what it caught, where the tests replay it.
-#   fuzz/run.sh [seconds-per-target] [target...]      RUNS=N to change the cap
+#   fuzz/run.sh [seconds-per-target] [target...]      RUNS=N to change the cap,
+#   TIMEOUT=S for the seconds one input may take (default 10; poppler under
+#   the sanitizers can spend a minute on a file a normal build reads in 50 ms)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-1800}"
 runs="${RUNS:-1000000}"
+timeout="${TIMEOUT:-10}"
 shift || true
 build="$root/build-fuzz"
 
@@ -38,7 +41,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$build/logs"
   echo "== fuzz-$t: up to $runs executions or ${seconds}s"
   status=0
-  "$build/fuzz/fuzz-$t" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  "$build/fuzz/fuzz-$t" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "${seeds[@]}" >"$build/logs/$t.log" 2>&1 || status=$?
   summary=$(awk '/stat::number_of_executed_units/ {n=$2} /stat::average_exec_per_sec/ {r=$2}
                  /cov: [0-9]+/ {for (i=1;i<=NF;i++) {if ($i=="cov:") c=$(i+1); if ($i=="ft:") f=$(i+1)}}

@@ -7,7 +7,7 @@
 #     sent, three audit entries per payment after the first;
 #   - resident memory grown within 10 % of the by-design growth per executed
 #     payment (BYTES_PER_PAYMENT, from bench-queue_bench) after a warm-up;
-#   - open file descriptors and threads back to their values before traffic.
+#   - open file descriptors and threads back to their values after the warm-up.
 # Everything it starts is stopped by PID; files go to a temporary folder.
 #   bash bench/soak.sh            # SOAK_SECONDS=600 SOAK_RATE=300 by default
 set -euo pipefail
@@ -36,8 +36,7 @@ HOME="$WORK/home" USERPROFILE="$WORK/home" VEL_SETTINGS_FILE="$ROOT/config/demo-
   "$BUILD/vel-terminal" -headless -port "$PORT" >"$WORK/terminal.out" 2>"$WORK/terminal.err" &
 VEL_PID=$!
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$PORT/api/ge/banks" -o /dev/null && break; sleep 0.1; done
-# Start values once the background warm-up (the thread named vel-warm-up)
-# has ended.
+# The background warm-up (the thread named vel-warm-up) ends first.
 for _ in $(seq 120); do
   grep -qx vel-warm-up /proc/"$VEL_PID"/task/*/comm 2>/dev/null || break
   sleep 0.5
@@ -48,15 +47,18 @@ threads() { awk '/^Threads:/ {print $2}' "/proc/$VEL_PID/status"; }
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$VEL_PID/status"; }
 queued() { curl -s "http://127.0.0.1:$PORT/api/ge/m2m/status" | python3 -c 'import json,sys; print(json.load(sys.stdin)["queue_counts"]["TOTAL"])'; }
 
-fds_start=$(fds); threads_start=$(threads)
-echo "soak: terminal PID $VEL_PID, $fds_start fds, $threads_start threads before traffic"
-
 traffic() {
   python3 "$ROOT/bench/soak/traffic.py" --port "$PORT" --samples "$WORK/samples" --seconds "$1" --rate "$SOAK_RATE"
 }
 traffic "$WARMUP_SECONDS" >"$WORK/warmup.json"
+sleep 8  # idle keep-alive connections time out (5 s), as at the end
+# Start values after the warm-up traffic: by then the threads that libraries
+# start at load and end on their own (the JavaScript engine's helper of the
+# window toolkit, linked in even when headless) are gone.
+fds_start=$(fds); threads_start=$(threads)
 rss_base=$(rss_kib); payments_base=$(queued)
-echo "soak: after ${WARMUP_SECONDS}s warm-up: RSS $rss_base KiB, $payments_base payments queued"
+echo "soak: terminal PID $VEL_PID; after ${WARMUP_SECONDS}s warm-up: $fds_start fds, $threads_start threads," \
+  "RSS $rss_base KiB, $payments_base payments queued"
 
 cpu_before=$(awk '{print $14 + $15}' "/proc/$VEL_PID/stat")
 traffic "$SOAK_SECONDS" >"$WORK/soak.json"

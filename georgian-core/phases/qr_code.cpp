@@ -11,9 +11,6 @@
 
 #include "phases/qr_mask_choice.h"
 
-// Exported by the library beside its public calls (its test suite uses it):
-// encodes with the given mask pattern instead of searching for one.
-extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
 
 namespace vel::phases {
 

@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+// Exported by the encoder library beside its public calls (its own tests use
+// it): encodes with the given mask pattern instead of searching for one.
+extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
+
 namespace vel::phases {
 
 // Widest symbol (version 40) and the words that hold one of its lines.

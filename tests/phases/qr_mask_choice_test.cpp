@@ -9,8 +9,6 @@
 #include <random>
 #include <string>
 
-extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
-
 namespace vel::phases {
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include "phases/qr_mask_choice.h"
 
-
 namespace vel::phases {
 
 namespace {

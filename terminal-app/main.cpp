@@ -1,5 +1,7 @@
 #include <malloc.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,8 @@ int main(int argc, char** argv) {
   // own thread's heap between the freed answer buffers (1.9 times the
   // records' size in a soak; about 1.0 with one heap). Small allocations
   // still come from per-thread caches without a lock.
-  mallopt(M_ARENA_MAX, 1);
+  // MALLOC_ARENA_MAX in the environment, when set, is left to decide.
+  if (std::getenv("MALLOC_ARENA_MAX") == nullptr) mallopt(M_ARENA_MAX, 1);
   std::vector<std::string> args(argv + 1, argv + argc);
   return vel::app::RunTerminal(args);
 }

@@ -4,6 +4,7 @@
 // The photo and the PDF are made once at start-up by the same tools as the
 // tests (librsvg, ImageMagick, Chromium).
 #include <benchmark/benchmark.h>
+#include <qrencode.h>
 
 #include <cstdio>
 #include <map>
@@ -62,6 +63,25 @@ void BM_ScannableQRCode(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScannableQRCode)->DenseRange(0, fixtures::kSamplePaymentCodes.size() - 1)->Unit(benchmark::kMicrosecond);
+
+// The encoder library choosing the mask itself (its own search, module by
+// module), on the same payloads: what the code above replaced.
+void BM_ScannableQRCodeLibraryMaskSearch(benchmark::State& state) {
+  const char* code = fixtures::kSamplePaymentCodes[static_cast<size_t>(state.range(0))];
+  const auto payment = fixtures::SamplePayment(code);
+  const std::string payload = phases::BuildPaymentQRPayload(&*payment);
+  state.SetLabel(std::string(code) + ", " + std::to_string(payload.size()) + " bytes");
+  for (auto _ : state) {
+    QRcode* symbol = QRcode_encodeData(static_cast<int>(payload.size()),
+                                       reinterpret_cast<const unsigned char*>(payload.data()), 0, QR_ECLEVEL_M);
+    if (symbol == nullptr) state.SkipWithError("the library refused the payload");
+    benchmark::DoNotOptimize(symbol);
+    QRcode_free(symbol);
+  }
+}
+BENCHMARK(BM_ScannableQRCodeLibraryMaskSearch)
+    ->DenseRange(0, fixtures::kSamplePaymentCodes.size() - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 // Decoding the picture and finding its code. Arg 0: PNG, 1: JPEG.
 void BM_ImageQRDecode(benchmark::State& state) {

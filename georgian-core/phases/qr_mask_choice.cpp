@@ -35,6 +35,15 @@ void setBit(QRLine& line, int at, bool on) {
   }
 }
 
+// Set bits of a word; the plain x86-64 target has no POPCNT instruction and
+// the compiler's fallback is a library call.
+int ones(uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ULL);
+  v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+}
+
 bool getBit(const QRLine& line, int at) { return ((line[at / 64] >> (at % 64)) & 1U) != 0; }
 
 // The flip patterns of the eight masks, by row and by column; they do not
@@ -142,12 +151,14 @@ int runPenalty(const QRLine& line, const QRLine& inside, int width) {
   runs[length++] = width - previous;
 
   int penalty = 0;
-  for (int i = 0; i < length; ++i) {
-    if (runs[i] >= 5) penalty += 3 + (runs[i] - 5);
-    if ((i & 1) == 0 || i < 3 || i >= length - 2 || runs[i] % 3 != 0) continue;
-    const int unit = runs[i] / 3;
-    if (runs[i - 2] != unit || runs[i - 1] != unit || runs[i + 1] != unit || runs[i + 2] != unit) continue;
-    if (i == 3 || runs[i - 3] >= 4 * unit || i + 4 >= length || runs[i + 3] >= 4 * unit) penalty += 40;
+  for (int i = 0; i < length; ++i) penalty += runs[i] >= 5 ? runs[i] - 2 : 0;  // 3 + (run - 5)
+  // Dark runs sit at odd places. A dark run three times the dark run two
+  // places before it, with the runs between and after all that long, is the
+  // pattern; compared without branching, as almost no line has one.
+  for (int i = 3; i < length - 2; i += 2) {
+    const int unit = runs[i - 2];
+    const bool pattern = (runs[i] == 3 * unit) & (runs[i - 1] == unit) & (runs[i + 1] == unit) & (runs[i + 2] == unit);
+    if (pattern && (i == 3 || runs[i - 3] >= 4 * unit || i + 4 >= length || runs[i + 3] >= 4 * unit)) penalty += 40;
   }
   return penalty;
 }
@@ -165,7 +176,7 @@ int blockPenalty(const Lines& rows, const QRLine& inside, int width) {
     for (int w = 0; w < kWords; ++w) {
       uint64_t block = sameVertically[w] & leftVertically[w] & ~(row[w] ^ left[w]) & inside[w];
       if (w == 0) block &= ~uint64_t{1};
-      blocks += __builtin_popcountll(block);
+      blocks += ones(block);
     }
   }
   return 3 * blocks;
@@ -176,7 +187,7 @@ int blockPenalty(const Lines& rows, const QRLine& inside, int width) {
 int penalty(const Lines& rows, const Lines& columns, const QRLine& inside, int width, int limit) {
   int dark = 0;
   for (int y = 0; y < width; ++y) {
-    for (uint64_t word : rows[y]) dark += __builtin_popcountll(word);
+    for (uint64_t word : rows[y]) dark += ones(word);
   }
   // The dark share in whole percent, rounded, then ten points per five
   // percent away from half.

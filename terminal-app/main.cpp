@@ -1,8 +1,9 @@
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
-
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "startup/startup.h"
@@ -14,14 +15,17 @@ int main(int argc, char** argv) {
   // more than the work itself; keep freed memory for reuse instead.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
-  // One heap for all threads: the queue records and audit entries that live
-  // as long as the process are allocated on whichever worker ran the
-  // payment, and with a heap per thread each of them pinned pages of its
-  // own thread's heap between the freed answer buffers (1.9 times the
-  // records' size in a soak; about 1.0 with one heap). Small allocations
-  // still come from per-thread caches without a lock.
-  // MALLOC_ARENA_MAX in the environment, when set, is left to decide.
-  if (std::getenv("MALLOC_ARENA_MAX") == nullptr) mallopt(M_ARENA_MAX, 1);
+  // As many heaps as threads that run at once, not the allocator's default
+  // of eight per core: the queue records and audit entries that live as
+  // long as the process are allocated on whichever worker ran the payment,
+  // and with sixteen heaps each pinned pages of its own heap between freed
+  // answer buffers (resident growth 1.9-2.2 times the records in a soak;
+  // 1.02 with two). One heap for all made the workers wait on its lock (9 %
+  // more CPU per payment). MALLOC_ARENA_MAX in the environment, when set,
+  // decides instead.
+  if (std::getenv("MALLOC_ARENA_MAX") == nullptr) {
+    mallopt(M_ARENA_MAX, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   return vel::app::RunTerminal(args);
 }

@@ -184,6 +184,8 @@ test('a file the intake cannot read, or nothing at all, leaves the form alone', 
   await hook(page, 'intake-file').setInputFiles({ name: 'contract.docx', mimeType: 'application/octet-stream', buffer: Buffer.from('this is not a zip archive') });
   await page.waitForFunction(() => /File ready/.test(document.querySelector('[data-test="intake-msg"]').textContent));
   await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/parse-invoice')), hook(page, 'intake-run').click()]);
+  // The answer is read and shown a moment after it arrives.
+  await page.waitForFunction(() => !/^⏳/.test(document.querySelector('[data-test="intake-msg"]').innerText));
   assert.match(await hook(page, 'intake-msg').innerText(), /^✗ open \.docx zip: /);
   assert.equal(await hook(page, 'intake-dialog').isVisible(), true);
   assert.deepEqual(await formValues(), form);

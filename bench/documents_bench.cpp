@@ -51,11 +51,18 @@ const madeDocuments& documents() {
 }
 
 // Encoding and drawing the code of each sample payment's EPC payload.
-void BM_ScannableQRCode(benchmark::State& state) {
+// The EPC payload of the sample payment the benchmark's argument names,
+// which also labels the benchmark.
+std::string samplePayload(benchmark::State& state) {
   const char* code = fixtures::kSamplePaymentCodes[static_cast<size_t>(state.range(0))];
   const auto payment = fixtures::SamplePayment(code);
-  const std::string payload = phases::BuildPaymentQRPayload(&*payment);
+  std::string payload = phases::BuildPaymentQRPayload(&*payment);
   state.SetLabel(std::string(code) + ", " + std::to_string(payload.size()) + " bytes");
+  return payload;
+}
+
+void BM_ScannableQRCode(benchmark::State& state) {
+  const std::string payload = samplePayload(state);
   for (auto _ : state) {
     Result<std::string> svg = phases::BuildScannableQRCodeSVG(payload);
     if (!svg.ok()) state.SkipWithError(svg.message().c_str());
@@ -67,10 +74,7 @@ BENCHMARK(BM_ScannableQRCode)->DenseRange(0, fixtures::kSamplePaymentCodes.size(
 // The encoder library choosing the mask itself (its own search, module by
 // module), on the same payloads: what the code above replaced.
 void BM_ScannableQRCodeLibraryMaskSearch(benchmark::State& state) {
-  const char* code = fixtures::kSamplePaymentCodes[static_cast<size_t>(state.range(0))];
-  const auto payment = fixtures::SamplePayment(code);
-  const std::string payload = phases::BuildPaymentQRPayload(&*payment);
-  state.SetLabel(std::string(code) + ", " + std::to_string(payload.size()) + " bytes");
+  const std::string payload = samplePayload(state);
   for (auto _ : state) {
     QRcode* symbol = QRcode_encodeData(static_cast<int>(payload.size()),
                                        reinterpret_cast<const unsigned char*>(payload.data()), 0, QR_ECLEVEL_M);

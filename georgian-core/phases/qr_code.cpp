@@ -1,13 +1,8 @@
 #include "phases/qr_code.h"
 
-#include <qrencode.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 
 #include "phases/qr_mask_choice.h"
 
@@ -18,10 +13,6 @@ namespace {
 constexpr int kQuietZone = 4;
 constexpr int kPixelsPerModule = 4;
 constexpr QRecLevel kLevel = QR_ECLEVEL_M;
-
-struct qrcodeDeleter {
-  void operator()(QRcode* code) const { QRcode_free(code); }
-};
 
 // The first module at or after col whose colour is dark (or light), or
 // width when there is none.
@@ -62,10 +53,6 @@ void appendRuns(std::string& out, const QRModules& code) {
   }
 }
 
-struct inputDeleter {
-  void operator()(QRinput* input) const { QRinput_free(input); }
-};
-
 }  // namespace
 
 Result<std::string> BuildScannableQRCodeSVG(std::string_view payload) {
@@ -74,19 +61,11 @@ Result<std::string> BuildScannableQRCodeSVG(std::string_view payload) {
     return Error{"payment QR payload is " + std::to_string(payload.size()) + " bytes, over the EPC limit of " +
                  std::to_string(kEPCPayloadByteLimit)};
   }
-  // Version 0 asks for the smallest version that holds the data; byte mode
-  // takes the payload as 8-bit bytes whatever they are. The library's own
-  // mask search is replaced by ours (same choice, a fraction of the time):
-  // it encodes with pattern 0, RemaskWithLowestPenalty picks the pattern.
-  errno = 0;
-  std::unique_ptr<QRinput, inputDeleter> input(QRinput_new2(0, kLevel));
-  if (!input || QRinput_append(input.get(), QR_MODE_8, static_cast<int>(payload.size()),
-                               reinterpret_cast<const unsigned char*>(payload.data())) != 0) {
-    return Error{std::string("QR encoder refused the payload: ") + std::strerror(errno)};
-  }
-  std::unique_ptr<QRcode, qrcodeDeleter> masked(QRcode_encodeMask(input.get(), 0));
-  if (!masked) return Error{std::string("QR encoder refused the payload: ") + std::strerror(errno)};
-  const QRModules code = RemaskWithLowestPenalty(*masked, kLevel);
+  // The library's own mask search is replaced by ours: same symbol, a
+  // fraction of the time.
+  Result<QRModules> symbol = EncodeQRSymbol(payload, kLevel);
+  if (!symbol.ok()) return symbol.error();
+  const QRModules& code = *symbol;
 
   const std::string side = std::to_string(code.width + 2 * kQuietZone);
   const std::string pixels = std::to_string((code.width + 2 * kQuietZone) * kPixelsPerModule);

@@ -1,7 +1,15 @@
 #include "phases/qr_mask_choice.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <limits>
+
+// Exported by the encoder library beside its public calls (its own tests use
+// it): encodes with the given mask pattern instead of searching for one.
+extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
 
 namespace vel::phases {
 
@@ -201,9 +209,11 @@ int penalty(const Lines& rows, const Lines& columns, const QRLine& inside, int w
   return score;
 }
 
-}  // namespace
-
-QRModules RemaskWithLowestPenalty(const QRcode& code, QRecLevel level) {
+// code: the symbol as the library encodes it with mask pattern 0 (data
+// bytes with bit 0 dark and bit 7 on function modules). Returns it with the
+// mask pattern of lowest penalty applied (the lower pattern on a tie) and
+// the format information written for that pattern and level.
+QRModules remaskWithLowestPenalty(const QRcode& code, QRecLevel level) {
   const int width = code.width;
   const FlipTables& flip = flipTables();
   const QRLine inside = firstBits(width);
@@ -254,6 +264,29 @@ QRModules RemaskWithLowestPenalty(const QRcode& code, QRecLevel level) {
     }
   }
   return best;
+}
+
+struct inputDeleter {
+  void operator()(QRinput* input) const { QRinput_free(input); }
+};
+struct codeDeleter {
+  void operator()(QRcode* code) const { QRcode_free(code); }
+};
+
+}  // namespace
+
+Result<QRModules> EncodeQRSymbol(std::string_view payload, QRecLevel level) {
+  // Version 0 asks for the smallest version that holds the data; byte mode
+  // takes the payload as 8-bit bytes whatever they are.
+  errno = 0;
+  std::unique_ptr<QRinput, inputDeleter> input(QRinput_new2(0, level));
+  if (!input || QRinput_append(input.get(), QR_MODE_8, static_cast<int>(payload.size()),
+                               reinterpret_cast<const unsigned char*>(payload.data())) != 0) {
+    return Error{std::string("QR encoder refused the payload: ") + std::strerror(errno)};
+  }
+  std::unique_ptr<QRcode, codeDeleter> masked(QRcode_encodeMask(input.get(), 0));
+  if (!masked) return Error{std::string("QR encoder refused the payload: ") + std::strerror(errno)};
+  return remaskWithLowestPenalty(*masked, level);
 }
 
 }  // namespace vel::phases

@@ -10,11 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
-// Exported by the encoder library beside its public calls (its own tests use
-// it): encodes with the given mask pattern instead of searching for one.
-extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
+#include "support/result.h"
 
 namespace vel::phases {
 
@@ -30,11 +29,10 @@ struct QRModules {
   std::vector<QRLine> rows;
 };
 
-// code: the symbol as the library encodes it with mask pattern 0 (data
-// bytes with bit 0 dark and bit 7 on function modules); level: the error
-// correction level it was encoded at. Returns the symbol with the mask
-// pattern of lowest penalty applied (the lower pattern on a tie) and the
-// format information written for that pattern and level.
-QRModules RemaskWithLowestPenalty(const QRcode& code, QRecLevel level);
+// The payload in byte mode at the given level, in the smallest version that
+// holds it: the symbol the library's QRcode_encodeData gives, module for
+// module, with its mask search done here. Errors: the library refusing the
+// payload (its errno text).
+Result<QRModules> EncodeQRSymbol(std::string_view payload, QRecLevel level);
 
 }  // namespace vel::phases

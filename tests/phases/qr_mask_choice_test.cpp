@@ -15,24 +15,12 @@ namespace {
 struct codeDeleter {
   void operator()(QRcode* code) const { QRcode_free(code); }
 };
-struct inputDeleter {
-  void operator()(QRinput* input) const { QRinput_free(input); }
-};
 using Code = std::unique_ptr<QRcode, codeDeleter>;
-
-Code encodeWithMaskZero(const std::string& bytes, QRecLevel level) {
-  std::unique_ptr<QRinput, inputDeleter> input(QRinput_new2(0, level));
-  if (!input || QRinput_append(input.get(), QR_MODE_8, static_cast<int>(bytes.size()),
-                               reinterpret_cast<const unsigned char*>(bytes.data())) != 0) {
-    return nullptr;
-  }
-  return Code(QRcode_encodeMask(input.get(), 0));
-}
 
 // The library searching for the mask itself is the reference: every
 // module of ours must match it, over payloads of every size class (one,
 // two and three words per line) and all four levels.
-TEST(RemaskWithLowestPenalty, ChoosesTheSymbolTheLibraryChooses) {
+TEST(EncodeQRSymbol, TheSymbolTheLibraryChooses) {
   std::mt19937 random(20261215);
   struct Case {
     QRecLevel level;
@@ -53,9 +41,9 @@ TEST(RemaskWithLowestPenalty, ChoosesTheSymbolTheLibraryChooses) {
       Code reference(QRcode_encodeData(static_cast<int>(bytes.size()),
                                        reinterpret_cast<const unsigned char*>(bytes.data()), 0, c.level));
       ASSERT_NE(reference, nullptr) << std::strerror(errno);
-      Code maskZero = encodeWithMaskZero(bytes, c.level);
-      ASSERT_NE(maskZero, nullptr);
-      const QRModules ours = RemaskWithLowestPenalty(*maskZero, c.level);
+      const Result<QRModules> symbol = EncodeQRSymbol(bytes, c.level);
+      ASSERT_TRUE(symbol.ok()) << symbol.message();
+      const QRModules& ours = *symbol;
 
       const int width = reference->width;
       ASSERT_EQ(ours.width, width);

@@ -43,4 +43,8 @@ Status ReplaceFile(const std::string& path, const std::string& content);
 // when the hint is not taken.
 void AdviseLargeWrite(void* data, size_t size);
 
+// Raises the process's limit of open descriptors (sockets, files) to the
+// most the system allows it, and returns the limit then in force.
+size_t RaiseDescriptorLimit();
+
 }  // namespace vel::platform

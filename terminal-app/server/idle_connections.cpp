@@ -34,7 +34,8 @@ void IdleConnections::Park(int fd, std::chrono::steady_clock::duration idle, Wak
     if (!stopped_) {
       // Entered before the socket is watched, so that an event that comes at
       // once finds it.
-      parked_[fd] = Parked{std::chrono::steady_clock::now() + idle, std::move(wake)};
+      const auto now = std::chrono::steady_clock::now();
+      parked_[fd] = Parked{now, now + idle, std::move(wake)};
       epoll_event ev{};
       ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
       ev.data.fd = fd;
@@ -64,6 +65,23 @@ void IdleConnections::Stop() {
     epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
     p.wake(false);
   }
+}
+
+bool IdleConnections::EvictOldest() {
+  Wake wake;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto oldest = parked_.end();
+    for (auto it = parked_.begin(); it != parked_.end(); ++it) {
+      if (oldest == parked_.end() || it->second.since < oldest->second.since) oldest = it;
+    }
+    if (oldest == parked_.end()) return false;
+    epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, oldest->first, nullptr);
+    wake = std::move(oldest->second.wake);
+    parked_.erase(oldest);
+  }
+  wake(false);
+  return true;
 }
 
 void IdleConnections::watch() {

@@ -1,7 +1,8 @@
-// Keep-alive connections between two requests. One thread watches them all
-// (epoll), so an idle connection holds no worker: when its next request
-// arrives, the connection is handed back to run on a worker; when it stays
-// idle past its time-out, or serving stops, it is dropped.
+// Connections waiting for bytes: idle keep-alive connections between two
+// requests, and connections whose request has not arrived whole. One thread
+// watches them all (epoll), so a waiting connection holds no worker: when
+// bytes arrive, the connection is handed back to run on a worker; when its
+// time-out passes first, or serving stops, it is woken to be dropped.
 #pragma once
 
 #include <chrono>
@@ -28,10 +29,13 @@ class IdleConnections {
   void Park(int fd, std::chrono::steady_clock::duration idle, Wake wake);
   // Ends the watcher and wakes every parked connection with false.
   void Stop();
+  // Drops the connection parked longest ago (woken with false on the calling
+  // thread), to make room for a new one; false when none is parked.
+  bool EvictOldest();
 
  private:
   struct Parked {
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::steady_clock::time_point since, deadline;
     Wake wake;
   };
   void watch();

@@ -20,6 +20,11 @@ constexpr size_t kMiB = 1024 * 1024;
 // Beyond its limit a body is read and thrown away up to this much more, so
 // that the connection stays usable; a larger excess closes the connection.
 constexpr size_t kMaxDiscard = 64 * kMiB;
+// A request's body is held whole before it is served when it is no longer
+// than its route's limit (at least this much) plus the slack below; a longer
+// one is read by its worker, and the connection closed after the answer.
+constexpr size_t kMinBodyCap = 64 * 1024;
+constexpr size_t kBodySlack = 4 * kMiB;
 
 const Route* findRoute(const std::string& method, const std::string& path) {
   const std::string& m = method == "HEAD" ? std::string("GET") : method;
@@ -115,11 +120,12 @@ const std::vector<Route>& RouteTable() {
 }
 
 void Dispatch(const ApiRequest& req, int own_port, ApiResponse& res) {
-  if (auto refusal = checkRequestGuard(req, own_port)) {
+  const Route* route = findRoute(req.method, req.path);
+  if (auto refusal = checkRequestGuard(req, own_port, route != nullptr && route->waits_on_peer)) {
     writeError(res, 403, *refusal);
     return;
   }
-  if (const Route* route = findRoute(req.method, req.path)) {
+  if (route != nullptr) {
     if (route->waits_on_peer) {
       WorkerPool::RunLong([&] { route->handler(req, res); });
     } else {
@@ -138,7 +144,10 @@ void Dispatch(const ApiRequest& req, int own_port, ApiResponse& res) {
 std::unique_ptr<ConnectionServer> NewRouter() {
   auto svr = std::make_unique<ConnectionServer>();
   svr->set_keep_alive_max_count(1000000);
-  svr->set_read_timeout(60, 0);
+  svr->set_body_cap([](std::string_view method, std::string_view path) {
+    const Route* route = findRoute(std::string(method), std::string(path));
+    return std::max(route ? route->body_limit : 0, kMinBodyCap) + kBodySlack;
+  });
   svr->set_write_timeout(60, 0);
 
   // Methods without a handler kind in the library (OPTIONS, TRACE, ...) are

@@ -43,6 +43,9 @@ class WorkerPool : public httplib::TaskQueue {
   // idle for `idle` or the pool shuts down.
   void Park(int fd, std::chrono::steady_clock::duration idle, std::function<void(bool readable)> wake);
 
+  // Drops the connection parked longest ago; false when none is parked.
+  bool EvictOldestParked() { return idle_.EvictOldest(); }
+
   // True when no job waits for a worker.
   bool Quiet();
 

@@ -18,51 +18,10 @@
 #include "fixtures/test_settings.h"
 #include "test_server.h"
 #include "testing/fake_peer.h"
+#include "testing/raw_connection.h"
 
 namespace vel::testing {
 namespace {
-
-class RawConnection {
- public:
-  explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    timeval tv{10, 0};
-    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  }
-  ~RawConnection() { close(fd_); }
-  bool connected() const { return connected_; }
-  void Send(const std::string& s) { ASSERT_EQ(send(fd_, s.data(), s.size(), 0), static_cast<ssize_t>(s.size())); }
-  // Reads until `count` answers have arrived (each with its Content-Length).
-  std::vector<std::string> Answers(size_t count) {
-    std::vector<std::string> out;
-    while (out.size() < count) {
-      size_t head = buf_.find("\r\n\r\n");
-      size_t at = buf_.find("Content-Length: ");
-      if (head != std::string::npos && at != std::string::npos && at < head) {
-        size_t end = head + 4 + std::stoul(buf_.substr(at + 16));
-        if (buf_.size() >= end) {
-          out.push_back(buf_.substr(0, end));
-          buf_.erase(0, end);
-          continue;
-        }
-      }
-      char chunk[65536];
-      ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
-      if (n <= 0) break;
-      buf_.append(chunk, static_cast<size_t>(n));
-    }
-    return out;
-  }
-
- private:
-  int fd_;
-  bool connected_ = false;
-  std::string buf_;
-};
 
 std::string get(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
 

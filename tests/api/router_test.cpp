@@ -149,5 +149,50 @@ TEST_F(RouterTest, ForeignHostsAndOriginsAreRefused) {
   EXPECT_EQ(read->status, 200);
 }
 
+TEST_F(RouterTest, HostMustBeExactlyALoopbackName) {
+  const std::string port = std::to_string(server.port());
+  for (const std::string host : {"localhost:80@evil.com", "[::1]evil.com", "127.0.0.1.evil.com", "localhost.",
+                                 "127.0.0.1:" + port + "x", "user@127.0.0.1:" + port, "127.0.0.1:" + port + ":1",
+                                 "evil.com#127.0.0.1"}) {
+    auto res = server.Get("/api/ge/banks", {{"Host", host}});
+    ASSERT_TRUE(res) << host;
+    EXPECT_EQ(res->status, 403) << host;
+  }
+  for (const std::string host : {"127.0.0.1", "LOCALHOST:" + port, "[::1]:" + port}) {
+    auto res = server.Get("/api/ge/banks", {{"Host", host}});
+    ASSERT_TRUE(res) << host;
+    EXPECT_EQ(res->status, 200) << host;
+  }
+}
+
+TEST_F(RouterTest, BrowserMarksOfAForeignPageAreRefused) {
+  const std::string own = "http://127.0.0.1:" + std::to_string(server.port());
+  const std::string other = "http://127.0.0.1:" + std::to_string(server.port() + 1);
+  // Posts: a foreign Referer without Origin, or a cross-site fetch mark.
+  for (const httplib::Headers& h : {httplib::Headers{{"Referer", other + "/attack.html"}},
+                                    httplib::Headers{{"Sec-Fetch-Site", "cross-site"}},
+                                    httplib::Headers{{"Sec-Fetch-Site", "same-site"}},
+                                    httplib::Headers{{"Origin", "null"}}}) {
+    auto res = server.Post("/api/ge/process", "{}", h);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 403);
+  }
+  auto same = server.Post("/api/ge/process", "{}", {{"Referer", own + "/client-ge"}, {"Sec-Fetch-Site", "same-origin"}});
+  ASSERT_TRUE(same);
+  EXPECT_NE(same->status, 403);
+  // A GET that makes the terminal call a peer is refused the same way; a
+  // plain read is not.
+  for (const httplib::Headers& h : {httplib::Headers{{"Sec-Fetch-Site", "cross-site"}},
+                                    httplib::Headers{{"Referer", other + "/"}},
+                                    httplib::Headers{{"Origin", other}}}) {
+    auto res = server.Get("/api/ge/officer-status?id=PMT-1&core_url=http://127.0.0.1:9", h);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 403);
+    auto banks = server.Get("/api/ge/banks", h);
+    ASSERT_TRUE(banks);
+    EXPECT_EQ(banks->status, 200);
+  }
+}
+
 }  // namespace
 }  // namespace vel::testing

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "server/connection_server.h"
 #include "server/router.h"
 #include "support/json.h"
 
@@ -16,7 +18,9 @@ namespace vel::testing {
 
 class TestServer {
  public:
-  TestServer() : server_(app::NewRouter()) {
+  // `configure` adjusts the server before it starts listening.
+  explicit TestServer(const std::function<void(app::ConnectionServer&)>& configure = {}) : server_(app::NewRouter()) {
+    if (configure) configure(*server_);
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::yield();
@@ -29,6 +33,7 @@ class TestServer {
   TestServer& operator=(const TestServer&) = delete;
 
   int port() const { return port_; }
+  size_t open_connections() const { return server_->open_connections(); }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
   // A client that closes its connection after each request.
@@ -61,7 +66,7 @@ class TestServer {
   }
 
  private:
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<app::ConnectionServer> server_;
   int port_ = 0;
   std::thread thread_;
 };

@@ -1,0 +1,90 @@
+// A client socket for HTTP-level tests that must send exact bytes: heads
+// that stop half way, bodies that stall, requests that arrive together.
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace vel::testing {
+
+class RawConnection {
+ public:
+  explicit RawConnection(int port, int recv_timeout_sec = 10) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    timeval tv{recv_timeout_sec, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  ~RawConnection() { close(fd_); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool connected() const { return connected_; }
+  void Send(const std::string& s) {
+    ASSERT_EQ(send(fd_, s.data(), s.size(), MSG_NOSIGNAL), static_cast<ssize_t>(s.size()));
+  }
+  // Reads until `count` answers have arrived (each with its Content-Length),
+  // the server closes, or the receive time-out passes.
+  std::vector<std::string> Answers(size_t count) {
+    std::vector<std::string> out;
+    while (out.size() < count) {
+      size_t head = buf_.find("\r\n\r\n");
+      size_t at = buf_.find("Content-Length: ");
+      if (head != std::string::npos && at != std::string::npos && at < head) {
+        size_t end = head + 4 + std::stoul(buf_.substr(at + 16));
+        if (buf_.size() >= end) {
+          out.push_back(buf_.substr(0, end));
+          buf_.erase(0, end);
+          continue;
+        }
+      }
+      if (!receive()) break;
+    }
+    return out;
+  }
+  // True once the server has closed the connection (end of stream or reset)
+  // after whatever it still sent (kept for Read); false when it is still
+  // open at the receive time-out.
+  bool ClosedByServer() {
+    for (;;) {
+      char chunk[4096];
+      ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+      if (n == 0) return true;
+      if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+      buf_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  // The next `n` bytes (fewer when the server closes or the time-out passes).
+  std::string Read(size_t n) {
+    while (buf_.size() < n && receive()) {
+    }
+    std::string out = buf_.substr(0, n);
+    buf_.erase(0, out.size());
+    return out;
+  }
+
+ private:
+  bool receive() {
+    char chunk[65536];
+    ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+    if (n <= 0) return false;
+    buf_.append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+
+  int fd_;
+  bool connected_ = false;
+  std::string buf_;
+};
+
+}  // namespace vel::testing

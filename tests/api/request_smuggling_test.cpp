@@ -80,7 +80,7 @@ TEST_F(RequestSmugglingTest, BodiesOfServedRequestsAreNeverRequests) {
   };
   for (const auto& [what, request] : cases) {
     RawConnection conn(server.port(), 3);
-    conn.Send(request + "GET /api/ge/m2m/status HTTP/1.1\r\n" + host + "\r\n");
+    conn.Send(request + "GET /api/ge/m2m/status HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n");
     auto answers = conn.Answers(3);
     ASSERT_EQ(answers.size(), 2u) << what;
     EXPECT_NE(answers[1].find("\"queue_counts\""), std::string::npos) << what << "\n" << answers[1].substr(0, 200);

@@ -151,14 +151,14 @@ TEST_F(RouterTest, ForeignHostsAndOriginsAreRefused) {
 
 TEST_F(RouterTest, HostMustBeExactlyALoopbackName) {
   const std::string port = std::to_string(server.port());
-  for (const std::string host : {"localhost:80@evil.com", "[::1]evil.com", "127.0.0.1.evil.com", "localhost.",
+  for (const std::string& host : std::vector<std::string>{"localhost:80@evil.com", "[::1]evil.com", "127.0.0.1.evil.com", "localhost.",
                                  "127.0.0.1:" + port + "x", "user@127.0.0.1:" + port, "127.0.0.1:" + port + ":1",
                                  "evil.com#127.0.0.1"}) {
     auto res = server.Get("/api/ge/banks", {{"Host", host}});
     ASSERT_TRUE(res) << host;
     EXPECT_EQ(res->status, 403) << host;
   }
-  for (const std::string host : {"127.0.0.1", "LOCALHOST:" + port, "[::1]:" + port}) {
+  for (const std::string& host : std::vector<std::string>{"127.0.0.1", "LOCALHOST:" + port, "[::1]:" + port}) {
     auto res = server.Get("/api/ge/banks", {{"Host", host}});
     ASSERT_TRUE(res) << host;
     EXPECT_EQ(res->status, 200) << host;

@@ -63,7 +63,7 @@ TEST_F(StalledClientsTest, UnfinishedRequestsTimeOutWith408) {
   body.Send(unfinishedBody());
   const auto start = std::chrono::steady_clock::now();
   for (char ch : std::string("GET /api/ge/banks HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: abcdefghij")) {
-    trickle.Send(std::string(1, ch));
+    if (!trickle.TrySend(std::string(1, ch))) break;
     std::this_thread::sleep_for(milliseconds(30));
     if (std::chrono::steady_clock::now() - start > milliseconds(1500)) break;
   }

@@ -33,6 +33,10 @@ class RawConnection {
   void Send(const std::string& s) {
     ASSERT_EQ(send(fd_, s.data(), s.size(), MSG_NOSIGNAL), static_cast<ssize_t>(s.size()));
   }
+  // Sends what it can; false once the server no longer takes bytes.
+  bool TrySend(const std::string& s) {
+    return send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());
+  }
   // Reads until `count` answers have arrived (each with its Content-Length),
   // the server closes, or the receive time-out passes.
   std::vector<std::string> Answers(size_t count) {

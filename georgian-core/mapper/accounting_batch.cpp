@@ -4,19 +4,15 @@
 #include "mapper/accounting_key_table.h"
 #include "mapper/accounting_payment.h"
 #include "mapper/exchange_documents.h"
-#include "support/charset.h"
 #include "support/crypto.h"
 #include "support/json.h"
 #include "support/json_spans.h"
 #include "support/parallel.h"
-#include "support/strings.h"
-#include "support/utf8.h"
 
 namespace vel::mapper {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Below this many documents a second thread costs more than it saves.
 constexpr size_t kParallelDocuments = 64;
 
@@ -31,10 +27,9 @@ std::vector<ImportedDocument> numberedDocuments(size_t count) {
 Result<ImportedBatch> read1CBatch(std::string_view text) {
   ImportedBatch batch;
   batch.Source = kSource1CExchange;
-  const bool utf8 = support::ValidUTF8(text);
-  batch.Encoding = utf8 ? kEncodingUTF8 : kEncodingWindows1251;
-  const auto encoding = utf8 ? ExchangeEncoding::kUTF8 : ExchangeEncoding::kWindows1251;
-  auto asUTF8 = [utf8](std::string_view raw) { return utf8 ? std::string(raw) : support::Windows1251ToUTF8(raw); };
+  const ExchangeEncoding encoding = ExchangeEncodingOf(text);
+  batch.Encoding = encoding == ExchangeEncoding::kUTF8 ? kEncodingUTF8 : kEncodingWindows1251;
+  auto asUTF8 = [encoding](std::string_view raw) { return ExchangeTextAsUTF8(raw, encoding); };
 
   std::vector<ExchangeDocument> sections = split1CDocuments(text, encoding);
   if (sections.empty()) {
@@ -107,7 +102,7 @@ Result<ImportedBatch> readBalanceBatch(std::string_view text) {
 }  // namespace
 
 Result<ImportedBatch> Parse1COrBalanceBatch(std::string_view bytes) {
-  const std::string_view text = support::TrimSpace(support::TrimPrefix(bytes, kByteOrderMark));
+  const std::string_view text = ExportText(bytes);
   if (text.empty()) return Error{"empty 1C / Balance payload"};
   if (text.front() == '[' || text.front() == '{') return readBalanceBatch(text);
   return read1CBatch(text);

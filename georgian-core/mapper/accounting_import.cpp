@@ -10,23 +10,35 @@
 
 namespace vel::mapper {
 
-Result<domain::PaymentInstruction> Parse1COrBalancePayload(std::string_view text, size_t* documents_in_file) {
-  const std::string_view trimmed = support::TrimSpace(text);
-  if (trimmed.empty()) return Error{"empty 1C / Balance payload"};
-  std::string hash = support::SHA256Hex(trimmed);
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string_view ExportText(std::string_view bytes) {
+  return support::TrimSpace(support::TrimPrefix(bytes, kByteOrderMark));
+}
+
+Result<domain::PaymentInstruction> Parse1COrBalancePayload(std::string_view bytes, size_t* documents_in_file) {
+  const std::string_view text = ExportText(bytes);
+  if (text.empty()) return Error{"empty 1C / Balance payload"};
+  std::string hash = support::SHA256Hex(text);
   if (documents_in_file != nullptr) *documents_in_file = 1;
 
-  if (trimmed.front() == '{') {
-    Result<AccountingKeyTable> table = readBalanceJSONTable(trimmed);
+  if (text.front() == '{') {
+    Result<AccountingKeyTable> table = readBalanceJSONTable(text);
     if (!table.ok()) return WrapError("invalid Balance JSON", table.error());
     return paymentFromKeyTable(*table, kSourceBalanceJSON, std::move(hash));
   }
   // Of a file with document sections only the last document is read, from
   // its own lines: never a payment made of several documents.
-  const std::vector<ExchangeDocument> documents = split1CDocuments(trimmed, ExchangeEncoding::kUTF8);
+  const ExchangeEncoding encoding = ExchangeEncodingOf(text);
+  const std::vector<ExchangeDocument> documents = split1CDocuments(text, encoding);
   if (documents_in_file != nullptr) *documents_in_file = std::max<size_t>(1, documents.size());
-  const std::string_view lines = documents.empty() ? trimmed : documents.back().Body;
-  return paymentFromKeyTable(read1CExchangeTable(lines), kSource1CExchange, std::move(hash));
+  const std::string_view lines = documents.empty() ? text : documents.back().Body;
+  return paymentFromKeyTable(read1CExchangeTable(ExchangeTextAsUTF8(lines, encoding)), kSource1CExchange,
+                             std::move(hash));
 }
 
 domain::Finding MultipleDocumentsNotice(size_t documents_in_file) {

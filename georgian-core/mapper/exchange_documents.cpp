@@ -4,6 +4,7 @@
 
 #include "support/charset.h"
 #include "support/strings.h"
+#include "support/utf8.h"
 
 namespace vel::mapper {
 
@@ -28,6 +29,14 @@ bool opensSection(std::string_view line, const SectionMarkers& m) {
 }
 
 }  // namespace
+
+ExchangeEncoding ExchangeEncodingOf(std::string_view text) {
+  return support::ValidUTF8(text) ? ExchangeEncoding::kUTF8 : ExchangeEncoding::kWindows1251;
+}
+
+std::string ExchangeTextAsUTF8(std::string_view part, ExchangeEncoding encoding) {
+  return encoding == ExchangeEncoding::kWindows1251 ? support::Windows1251ToUTF8(part) : std::string(part);
+}
 
 std::vector<ExchangeDocument> split1CDocuments(std::string_view text, ExchangeEncoding encoding) {
   const SectionMarkers& m = markersFor(encoding);

@@ -5,6 +5,7 @@
 // mix documents wherever a later one lacks a key an earlier one has.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace vel::mapper {
 // Exchange files come in UTF-8 or in the Windows-1251 code page; the section
 // lines are looked for in the file's own encoding.
 enum class ExchangeEncoding { kUTF8, kWindows1251 };
+
+// A file whose bytes are valid UTF-8 is UTF-8; any other is Windows-1251,
+// the code page 1C writes by default.
+ExchangeEncoding ExchangeEncodingOf(std::string_view text);
+
+// Part of a file in the file's encoding, as UTF-8.
+std::string ExchangeTextAsUTF8(std::string_view part, ExchangeEncoding encoding);
 
 struct ExchangeDocument {
   // From the opening line's first character to the closing line's last

@@ -13,7 +13,9 @@
 
 namespace vel::app {
 
-// The body is the export itself, not a JSON request.
+// The body is the export itself, not a JSON request, read as the batch
+// import reads it: UTF-8 with or without the byte-order mark, else
+// Windows-1251.
 void handle1CImport(const ApiRequest& req, ApiResponse& res) {
   size_t documents_in_file = 1;
   Result<domain::PaymentInstruction> parsed = mapper::Parse1COrBalancePayload(req.body, &documents_in_file);

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "fixtures/accounting_exports.h"
 #include "fixtures/test_settings.h"
 #include "queue/agent.h"
+#include "support/charset.h"
 #include "support/json.h"
 #include "test_server.h"
 
@@ -70,6 +72,39 @@ TEST_F(ImportRouteTest, BalanceJSONIsReadFromTheSameRoute) {
       post(R"({"payment_order": {"Amount": "99.90", "Currency": "USD", "PayeeName": "Acme Freight Inc"}})", 200);
   EXPECT_EQ(answer["payment"]["amount"]["minor"], 9990);
   EXPECT_EQ(answer["payment"]["as_received"]["raw_source"], "balance_bdo_json");
+}
+
+// Scripts and the officer side post the file as 1C wrote it; the page
+// decodes it first. Every form gives the payment the batch import gives.
+TEST_F(ImportRouteTest, ExportIsReadInUTF8WithOrWithoutByteOrderMarkElseWindows1251) {
+  const std::string file = std::string(k1CExchangeHeader) + k1COrderDomestic + "КонецФайла\r\n";
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"UTF-8", file},
+      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + file},
+      {"Windows-1251", support::UTF8ToWindows1251(file)},
+  };
+  for (const auto& c : cases) {
+    const json::Node payment = post(c.body, 200)["payment"];
+    EXPECT_EQ(payment["creditor"]["name"], "ООО Бета") << c.name;
+    EXPECT_EQ(payment["creditor"]["account"], "GE59BG0000000123456789") << c.name;
+    EXPECT_EQ(payment["debtor"]["name"], "ООО Ромашка") << c.name;
+    EXPECT_EQ(payment["amount"]["minor"], 35025) << c.name;
+    EXPECT_EQ(payment["raw_remittance"], "Аренда офиса за декабрь") << c.name;
+    EXPECT_EQ(payment["document_number"], 102) << c.name;
+
+    const json::Node batch = server.PostForJSON("/api/ge/1c-import-batch", c.body, 200, "text/plain; charset=utf-8");
+    const json::Node& same = batch["documents"][0]["payment"];
+    for (const char* party : {"debtor", "creditor"}) EXPECT_EQ(payment[party], same[party]) << c.name << " " << party;
+    EXPECT_EQ(payment["amount"], same["amount"]) << c.name;
+  }
+
+  const json::Node balance = post("\xEF\xBB\xBF{\"payment_order\": {\"Amount\": \"12.30\", \"PayeeName\": \"Acme\"}}", 200);
+  EXPECT_EQ(balance["payment"]["as_received"]["raw_source"], "balance_bdo_json");
+  EXPECT_EQ(balance["payment"]["creditor"]["name"], "Acme");
+  EXPECT_EQ(balance["payment"]["amount"]["minor"], 1230);
 }
 
 TEST_F(ImportRouteTest, Errors) {

@@ -3,7 +3,7 @@
 const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const { terminalSuite } = require('./lib/suite');
-const { hook, settled } = require('./lib/browser');
+const { hook, settled, afterRun } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
 const { makeDocx, makePdf } = require('./lib/documents');
 const { watchNotices } = require('./lib/notices');
@@ -55,6 +55,83 @@ test('the 1C and Balance samples fill the form and start a run', async () => {
     assert.equal(await lastNotice(), 'Import applied');
     const form = await formValues();
     for (const id of ['CdtrName', 'Amount', 'Currency', 'Rail', 'IntrmyBic']) assert.equal(form[id], c[id], `${c.sample} ${id}`);
+  }
+});
+
+// Everything a user may have put on the creditor side and into the
+// parameters besides a scenario, so that an import has the most to replace.
+const EXTRAS = {
+  CdtrTIN: '101001000', TreasurySelect: '101001000', CdtrFloor: '3', CdtrRoom: '301', CdtrRawAddr: 'Leopoldstraße 112, 80802 München',
+  IntrmyBic: 'COBADEFF', IntrmyName: 'COMMERZBANK AG (FRANKFURT)', TPName: 'Nino Beridze', TPCode: '01024054321',
+  Priority: 'HIGH', Purpose: 'GDDS', CategoryPurpose: 'TREA', DocNo: '77',
+};
+// A 1C order to a payee at BYLADEM1 that names no bank, no street, no
+// payer and no charges.
+const ORDER_WITHOUT_BANK = [
+  '1CClientBankExchange', 'СекцияДокумент=Платежное поручение', 'Номер=3307', 'Сумма=1250.00', 'Валюта=EUR',
+  'Получатель=Bavaria Werkzeuge GmbH', 'ПолучательРасчСчет=DE89370400440532013000', 'ПолучательБИК=BYLADEM1',
+  'СтранаПолучателя=DE', 'ГородПолучателя=Munich', 'НазначениеПлатежа=Rechnung 7781 Werkzeuge', 'КонецДокумента',
+].join('\n');
+// An invoice with a seller's name and IBAN only: no address, BIC or buyer.
+const BARE_INVOICE = [
+  'INVOICE', 'Invoice No: RT-5512', 'Amount Due: EUR 980.00', '', 'SELLER', 'Name: Rhein Textil GmbH',
+  'IBAN: DE89 3704 0044 0532 0130 00', '', 'DESCRIPTION', 'Curtain fabric, order 5512',
+].join('\n');
+
+test('an import or an invoice replaces the payment on screen: nothing of the scenario stays on the creditor side', async () => {
+  const cases = [
+    {
+      name: '1C order', scenario: 'DE', dialog: 'import', route: '/api/ge/1c-import', text: ORDER_WITHOUT_BANK,
+      // The payer named nowhere in the order stays as the user typed it.
+      keepsPayer: true,
+      want: (p) => ({
+        CdtrName: 'Bavaria Werkzeuge GmbH', CdtrAccount: 'DE89370400440532013000', CdtrBic: 'BYLADEM1', CdtrCountry: 'DE', CdtrCity: 'Munich',
+        CdtrStreet: '', CdtrBuilding: '', CdtrPost: p.creditor.address.post_code, Amount: '1250.00', Currency: 'EUR', Rail: 'SWIFT',
+        ChrgBr: 'SHAR', DocNo: '3307', Remittance: 'Rechnung 7781 Werkzeuge', Purpose: 'AUTO', CategoryPurpose: 'AUTO',
+      }),
+    },
+    {
+      name: 'invoice', scenario: 'AE', dialog: 'intake', route: '/api/ge/parse-invoice', text: BARE_INVOICE,
+      want: (p) => ({
+        CdtrName: 'Rhein Textil GmbH', CdtrAccount: 'DE89370400440532013000', CdtrBic: '', CdtrCountry: 'DE',
+        CdtrCity: p.creditor.address.town_name, CdtrStreet: p.creditor.address.street_name, CdtrBuilding: p.creditor.address.building,
+        CdtrPost: p.creditor.address.post_code, Amount: '980.00', Currency: 'EUR', Rail: 'SWIFT', ChrgBr: 'SHAR', DocNo: '1001',
+        E2E: 'RT-5512', Remittance: 'Curtain fabric, order 5512',
+        // The invoice reader names the purpose it read from the text.
+        Purpose: p.registers.purpose_code, CategoryPurpose: p.registers.category_purpose,
+      }),
+    },
+  ];
+  for (const c of cases) {
+    await afterRun(page, () => hook(page, `scenario-${c.scenario}`).click());
+    await page.evaluate((extras) => { Object.entries(extras).forEach(([id, v]) => setVal(id, v)); setThirdParty(true); }, EXTRAS);
+    const before = await formValues();
+
+    await openDialogOf(c.dialog);
+    await hook(page, `${c.dialog}-text`).fill(c.text);
+    const answer = answerOf(c.route);
+    const run = answerOf('/api/ge/process');
+    await hook(page, `${c.dialog}-run`).click();
+    const p = (await answer).payment;
+    const result = await run;
+    const processed = result.payment;
+    await settled(page);
+    for (const [message, text] of [['pain.001', result.pain001_xml], ['bank SOAP', result.tbc_soap]]) {
+      assert.equal(text.toUpperCase().includes(before.CdtrBank.toUpperCase()), false, `${c.name}: ${message} names the previous bank`);
+    }
+    const form = await formValues();
+
+    const want = {
+      ...c.want(p),
+      CdtrTIN: '', TreasurySelect: '', CdtrFloor: '', CdtrRoom: '', CdtrRawAddr: '',
+      IntrmyBic: p.intermediary_agent ? p.intermediary_agent.bic : '', IntrmyName: p.intermediary_agent ? p.intermediary_agent.name : '',
+      TP: false, TPName: '', TPCode: '', Priority: 'NORM', E2E: p.end_to_end_id, ExecDate: p.execution_date,
+      // Left empty by the document, the bank field shows what the core
+      // found for the new BIC, never the previous bank.
+      CdtrBank: processed.creditor_agent.name || '',
+    };
+    for (const [id, value] of Object.entries(want)) assert.equal(form[id], value, `${c.name}: ${id} (was ${JSON.stringify(before[id])})`);
+    if (c.keepsPayer) for (const id of ['DbtrName', 'DbtrTIN', 'DbtrAccount']) assert.equal(form[id], before[id], `${c.name}: ${id}`);
   }
 });
 

@@ -105,6 +105,35 @@ test('a returned payment fills the form with the currency\'s decimals', async ()
     purpose: 'AUTO', e2e: 'E2E-KW-1', chrg: 'DEBT', tpShown: true });
 });
 
+test('an IBAN typed or pasted as printed, in groups of four, is taken whole and sent without its blanks', async () => {
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(page.url()).origin });
+  const cases = [
+    { id: 'DbtrAccount', printed: 'GE61 TB77 7777 7777 7777 77', account: 'GE61TB7777777777777777' },
+    { id: 'DbtrAccount', printed: ' ge44 tb11 0022 3344 5566 77 ', account: 'GE44TB1100223344556677' },
+    { id: 'CdtrAccount', printed: 'MT84 MALT 0110 0001 2345 MTLC AST0 01S', account: 'MT84MALT011000012345MTLCAST001S' },
+    // One digit too many is the core's finding to show, never cut off here.
+    { id: 'DbtrAccount', printed: 'GE61 TB77 7777 7777 7777 777', account: 'GE61TB77777777777777777', pasteOnly: true },
+  ];
+  const side = { DbtrAccount: 'debtor', CdtrAccount: 'creditor' };
+  for (const c of cases) {
+    for (const how of c.pasteOnly ? ['pasted'] : ['typed', 'pasted']) {
+      const field = page.locator(`#${c.id}`);
+      await field.fill('');
+      if (how === 'typed') {
+        await afterRun(page, () => field.pressSequentially(c.printed));
+      } else {
+        await page.evaluate((text) => navigator.clipboard.writeText(text), c.printed);
+        await field.focus();
+        await afterRun(page, () => page.keyboard.press('Control+V'));
+      }
+      const name = `${how} ${JSON.stringify(c.printed)}`;
+      assert.equal(await field.inputValue(), c.account, name);
+      assert.equal(await page.evaluate((s) => buildPayment()[s].account, side[c.id]), c.account, name);
+    }
+  }
+  await afterRun(page, () => hook(page, 'scenario-DE').click());
+});
+
 test('treasury code 101001000 turns the form into a GEL tax payment to the State Treasury', async () => {
   await afterRun(page, () => hook(page, 'scenario-DE').click());
   await afterRun(page, () => page.selectOption('#TreasurySelect', '101001000'));

@@ -2,7 +2,7 @@
 const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const { terminalSuite } = require('./lib/suite');
-const { openPage, hook, settled } = require('./lib/browser');
+const { openPage, hook, settled, afterRun } = require('./lib/browser');
 
 const suite = terminalSuite();
 let terminal; let browser;
@@ -81,9 +81,29 @@ test('appearance previews at once and cancel reverts it; a bank profile brings i
   assert.equal(await hook(page, 'cfg-env').inputValue(), envs[0]);
   await hook(page, 'settings-save').click();
   await settled(page);
-  assert.equal(await page.locator('#DbtrAccount').inputValue(), 'GE59BG0000000123456789');
   assert.match(await hook(page, 'bank-chip').innerText(), /^🏦 Bank: .+ \(BAGAGE22\)$/);
   assert.match(await hook(page, 'cfg-summary').textContent(), /^Sandbox · https:\/\/.*sandbox/);
+  await context.close();
+});
+
+test('saving settings keeps the payer\'s account; a profile\'s account goes only into an empty field', async () => {
+  const { page, context } = await openPage(browser, terminal.base);
+  await afterRun(page, () => hook(page, 'scenario-TR').click());
+  const payer = () => page.evaluate(() => ['DbtrName', 'DbtrTIN', 'DbtrAccount'].map((id) => $(id).value));
+  const typed = await payer();
+  async function save(change) {
+    await hook(page, 'settings-open').click();
+    await change();
+    await afterRun(page, () => hook(page, 'settings-save').click());
+  }
+  await save(() => hook(page, 'cfg-theme').selectOption('navy'));
+  assert.deepEqual(await payer(), typed, 'only the theme changed');
+  await save(() => hook(page, 'cfg-bankProfile').selectOption('BOG_BONLINE'));
+  assert.deepEqual(await payer(), typed, 'another bank profile');
+
+  await page.locator('#DbtrAccount').fill('');
+  await save(async () => {});
+  assert.deepEqual(await payer(), [typed[0], typed[1], 'GE59BG0000000123456789'], 'an empty account field');
   await context.close();
 });
 

@@ -62,39 +62,64 @@ function markScenario(code) {
   setActive($$('.scen'), (b) => b.dataset.scenario === state.scenario);
 }
 
-// Writes a returned payment into the form: every non-empty value, after the
-// parts that belong to the previous payment are cleared.
+// What a field holds when there is nothing to put in it: the payment
+// parameters' defaults, the purpose lists on AUTO, every other field empty.
+const FIELD_DEFAULTS = {
+  Currency: 'GEL', Rail: 'ATS', ChrgBr: 'SHAR', Priority: 'NORM', Purpose: 'AUTO', CategoryPurpose: 'AUTO',
+  DocNo: '1001', DbtrCountry: 'GE',
+};
+const fieldDefault = (id) => (id === 'ExecDate' ? todayISO() : FIELD_DEFAULTS[id] ?? '');
+const present = (v) => v !== undefined && v !== null && String(v).trim() !== '';
+
+// The treasury list shows the creditor's code when it is one of its codes.
+function showTreasuryCode() {
+  const code = val('CdtrTIN');
+  setVal('TreasurySelect', code && Array.from($('TreasurySelect').options).some((o) => o.value === code) ? code : '');
+}
+
+// The purpose and category the document named. A purpose the core detected
+// from the remittance stays AUTO, so that it follows later edits of the text.
+function namedPurpose(p) {
+  const reg = p.registers || {};
+  const detected = (p.decision_trail || []).some((step) => step.rule_id === 'GE.3REG.PURPOSE_AUTO');
+  return detected ? {} : { Purpose: reg.purpose_code, CategoryPurpose: reg.category_purpose };
+}
+
+// Writes a returned payment (an import or an intake) into the form. It
+// replaces the payment on screen: every creditor-side field, the
+// intermediary, the third party, the registers and the payment parameters
+// take the payment's value or their default, so nothing of the previous
+// payment goes out with this one. The payer's name, tax identifier, account
+// and address are the user's own company: they keep what is on screen where
+// the payment has none (the address as a whole, never mixed with another).
 function fillFromPayment(p) {
   if (!p || typeof p !== 'object') return;
   markScenario('');
-  setThirdParty(false);
-  ['TPName', 'TPCode', 'DbtrLoc', 'DbtrFloor', 'DbtrRoom', 'CdtrFloor', 'CdtrRoom', 'CdtrTIN', 'IntrmyBic', 'IntrmyName'].forEach((id) => setVal(id, ''));
-  setVal('Purpose', 'AUTO');
-  const put = (id, v) => { if (v !== undefined && v !== null && String(v) !== '') setVal(id, String(v)); };
   const d = p.debtor || {}; const da = d.address || {};
   const c = p.creditor || {}; const ca = c.address || {};
-  put('DbtrName', d.name); put('DbtrTIN', d.tax_id); put('DbtrAccount', d.account);
-  put('DbtrCity', da.town_name); put('DbtrLoc', da.town_location); put('DbtrStreet', da.street_name);
-  put('DbtrBuilding', da.building); put('DbtrFloor', da.floor); put('DbtrRoom', da.room); put('DbtrPost', da.post_code);
-  put('CdtrName', c.name); put('CdtrTIN', c.tax_id); put('CdtrAccount', c.account);
-  put('CdtrCity', ca.town_name); put('CdtrStreet', ca.street_name); put('CdtrBuilding', ca.building);
-  put('CdtrFloor', ca.floor); put('CdtrRoom', ca.room); put('CdtrPost', ca.post_code); put('CdtrCountry', ca.country);
-  const agent = p.creditor_agent || {};
-  put('CdtrBic', agent.bic); put('CdtrBank', agent.name);
-  const im = p.intermediary_agent || {};
-  put('IntrmyBic', im.bic); put('IntrmyName', im.name);
-  const ud = p.ultimate_debtor;
-  if (ud && (ud.name || ud.tax_id)) { setThirdParty(true); put('TPName', ud.name); put('TPCode', ud.tax_id); }
+  const agent = p.creditor_agent || {}; const im = p.intermediary_agent || {}; const ud = p.ultimate_debtor || {};
   const amount = p.amount || {};
-  if (amount.currency) put('Currency', amount.currency);
-  if (amount.minor !== undefined && amount.minor !== null) {
-    const digits = minorDigits(amount.currency || val('Currency'));
-    put('Amount', formatMinor(amount.minor, digits));
-  }
-  put('Remittance', p.raw_remittance); put('E2E', p.end_to_end_id); put('ExecDate', p.execution_date);
-  if (p.document_number) put('DocNo', p.document_number);
-  put('ChrgBr', p.charge_bearer);
-  if (p.rail) put('Rail', p.rail === 'TBC' ? 'ATS' : p.rail);
+  const replaced = {
+    CdtrName: c.name, CdtrTIN: c.tax_id, CdtrAccount: c.account, CdtrCountry: ca.country, CdtrCity: ca.town_name,
+    CdtrStreet: ca.street_name, CdtrBuilding: ca.building, CdtrFloor: ca.floor, CdtrRoom: ca.room, CdtrPost: ca.post_code,
+    CdtrRawAddr: c.raw_address_str, CdtrBic: agent.bic, CdtrBank: agent.name, IntrmyBic: im.bic, IntrmyName: im.name,
+    TPName: ud.name, TPCode: ud.tax_id,
+    Amount: amount.minor ? formatMinor(amount.minor, minorDigits(amount.currency)) : '', Currency: amount.currency,
+    Rail: p.rail === 'TBC' ? 'ATS' : p.rail, ChrgBr: p.charge_bearer, Priority: p.priority, E2E: p.end_to_end_id,
+    ExecDate: p.execution_date, DocNo: p.document_number || '', Remittance: p.raw_remittance,
+    Purpose: '', CategoryPurpose: '', ...namedPurpose(p),
+  };
+  Object.entries(replaced).forEach(([id, v]) => setVal(id, present(v) ? String(v) : fieldDefault(id)));
+  setThirdParty(present(ud.name) || present(ud.tax_id));
+  showTreasuryCode();
+
+  const own = { DbtrName: d.name, DbtrTIN: d.tax_id, DbtrAccount: d.account };
+  Object.entries(own).forEach(([id, v]) => { if (present(v)) setVal(id, String(v)); });
+  const address = {
+    DbtrCity: da.town_name, DbtrLoc: da.town_location || da.district_name, DbtrStreet: da.street_name,
+    DbtrBuilding: da.building, DbtrFloor: da.floor, DbtrRoom: da.room, DbtrPost: da.post_code,
+  };
+  if (Object.values(address).some(present)) Object.entries(address).forEach(([id, v]) => setVal(id, present(v) ? String(v) : ''));
   refreshFieldHints();
 }
 

@@ -92,10 +92,9 @@ function loadScenario(code) {
   markScenario(code);
   setThirdParty(false);
   ['TPName', 'TPCode', 'DbtrLoc', 'DbtrFloor', 'DbtrRoom', 'CdtrFloor', 'CdtrRoom', 'DbtrRawAddr', 'CdtrRawAddr'].forEach((id) => setVal(id, ''));
-  setVal('TreasurySelect', '');
   setVal('CategoryPurpose', 'AUTO');
   Object.entries({ ...SCENARIO_DEBTOR, ...SCENARIO_BLANK, ...fields }).forEach(([id, v]) => setVal(id, v));
-  if (fields.CdtrTIN && Array.from($('TreasurySelect').options).some((o) => o.value === fields.CdtrTIN)) setVal('TreasurySelect', fields.CdtrTIN);
+  showTreasuryCode();
   setVal('E2E', `INV-${code}-${String(Date.now()).slice(-6)}`);
   setVal('ExecDate', todayISO());
   resetBankBadge();
@@ -106,12 +105,9 @@ function loadScenario(code) {
 function clearForm() {
   markScenario('');
   $$('.form-area input, .form-area select, .form-area textarea').forEach((el) => {
-    if (el.type === 'checkbox') el.checked = false; else el.value = '';
+    if (el.type === 'checkbox') el.checked = false; else el.value = fieldDefault(el.id);
   });
   setThirdParty(false);
-  setVal('Currency', 'GEL'); setVal('Rail', 'ATS'); setVal('ChrgBr', 'SHAR'); setVal('Purpose', 'AUTO');
-  setVal('CategoryPurpose', 'AUTO'); setVal('Priority', 'NORM'); setVal('DocNo', '1001'); setVal('ExecDate', todayISO());
-  setVal('DbtrCountry', 'GE'); setVal('TreasurySelect', '');
   resetBankBadge();
   refreshFieldHints();
   notice(tr('cleared'));

@@ -33,8 +33,10 @@ function saveSettings() {
   const merged = saveCfg(cfg);
   appearanceBeforeDialog = null;
   applyAppearance(merged.theme, merged.scale);
+  // The payer's account is the user's to change: the profile only offers its
+  // account where none is entered yet.
   const profile = bankProfile(merged.bankProfile);
-  if (profile && profile.default_debtor_iban && val('DbtrAccount')) setVal('DbtrAccount', profile.default_debtor_iban);
+  if (profile && profile.default_debtor_iban && !val('DbtrAccount')) setVal('DbtrAccount', profile.default_debtor_iban);
   closeDialog($('settingsDialog'));
   refreshCfgSummary();
   refreshBankChip();

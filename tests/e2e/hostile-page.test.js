@@ -104,10 +104,17 @@ after(async () => {
   }
 });
 
+function downloads() {
+  const dir = path.join(terminal.home, 'Downloads');
+  return fs.existsSync(dir) ? fs.readdirSync(dir).sort() : [];
+}
+
 // Opens one hostile page and waits until its attack has run, then a little
-// longer: an outbound call would follow the page's request at once.
+// longer: an outbound call would follow the page's request at once. Gives
+// what reached the listener and the files that appeared meanwhile.
 async function visit(route) {
   const context = await browser.newContext();
+  const before = downloads();
   try {
     const page = await context.newPage();
     heard.length = 0;
@@ -119,26 +126,22 @@ async function visit(route) {
   } finally {
     await context.close();
   }
-}
-
-function downloads() {
-  const dir = path.join(terminal.home, 'Downloads');
-  return fs.existsSync(dir) ? fs.readdirSync(dir) : [];
+  return { heard: [...heard], appeared: downloads().filter((name) => !before.includes(name)) };
 }
 
 test('a request smuggled in the body of an early-refused one never runs', async () => {
-  await visit('/split');
-  assert.deepEqual(heard, []);
-  assert.deepEqual(downloads(), []);
+  const { heard: calls, appeared } = await visit('/split');
+  assert.deepEqual(calls, []);
+  assert.deepEqual(appeared, []);
 });
 
 test('a cross-site image does not make the terminal call the page\'s host', async () => {
-  await visit('/img');
-  assert.deepEqual(heard, []);
+  const { heard: calls } = await visit('/img');
+  assert.deepEqual(calls, []);
 });
 
 test('cross-site form posts neither save a file nor dispatch', async () => {
-  await visit('/forms');
-  assert.deepEqual(heard, []);
-  assert.deepEqual(downloads(), []);
+  const { heard: calls, appeared } = await visit('/forms');
+  assert.deepEqual(calls, []);
+  assert.deepEqual(appeared, []);
 });

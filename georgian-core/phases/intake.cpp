@@ -71,8 +71,9 @@ ExtractedInvoiceReport reportOf(M2MExecutionResult result) {
 
 M2MExecutionResult ExecuteWithConfiguredCredentials(std::shared_ptr<domain::PaymentInstruction> payment) {
   using namespace support::setting;
-  return ExecuteThreePhaseM2M(std::move(payment), support::GetSetting(kWSSEUsername),
-                              support::GetSetting(kWSSEPassword), support::GetSetting(kWSSENonce));
+  // No password: the answers carry the order, where it is withheld.
+  return ExecuteThreePhaseM2M(std::move(payment), support::GetSetting(kWSSEUsername), "",
+                              support::GetSetting(kWSSENonce));
 }
 
 Result<ExtractedInvoiceReport> ExtractAndNormalizeInvoiceOrQR(std::string_view filename, std::string_view raw_text,

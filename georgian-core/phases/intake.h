@@ -45,7 +45,7 @@ VEL_JSON_RECORD(ExtractedInvoiceReport, VEL_FIELD("source_format", SourceFormat)
                 VEL_FIELD("m2m", M2MResult))
 
 // ExecuteThreePhaseM2M with the terminal's configured WS-Security user
-// name, password and nonce.
+// name and nonce; the order's password is withheld ("********").
 M2MExecutionResult ExecuteWithConfiguredCredentials(std::shared_ptr<domain::PaymentInstruction> payment);
 
 // Raw text wins over a file. A PNG, JPEG or WEBP picture (by its signature)

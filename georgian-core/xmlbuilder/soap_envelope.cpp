@@ -37,7 +37,7 @@ void renderWSSEHeader(XMLLines& x, const std::string& username, const std::strin
   x.Open(2, "wsse:Security");
   x.Open(3, "wsse:UsernameToken");
   x.Leaf(4, "wsse:Username", XMLValue(orSetting(username, support::setting::kWSSEUsername)));
-  x.Leaf(4, "wsse:Password", XMLValue(orSetting(password, support::setting::kWSSEPassword)));
+  x.Leaf(4, "wsse:Password", XMLValue(password.empty() ? kWithheldPassword : password));
   x.Leaf(4, "wsse:Nonce", XMLValue(orSetting(nonce, support::setting::kWSSENonce)));
   x.Close(3, "wsse:UsernameToken");
   x.Close(2, "wsse:Security");

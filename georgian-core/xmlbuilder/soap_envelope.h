@@ -16,8 +16,9 @@ inline constexpr int kSOAPIndentWidth = 3;
 void writeEnvelopeStart(XMLLines& x, bool with_xsi);
 
 // soapenv:Header with a UsernameToken: the password in clear text and the
-// nonce as given, as the bank's DBI service reads them. An empty credential
-// is replaced by its configured default.
+// nonce as given, as the bank's DBI service reads them. An empty user name or
+// nonce is replaced by its configured default, an empty password by
+// kWithheldPassword (the configured password never enters a document).
 void renderWSSEHeader(XMLLines& x, const std::string& username, const std::string& password,
                       const std::string& nonce);
 

@@ -18,18 +18,25 @@ inline constexpr const char* kDBINamespaceMissing =
     "setting bank.dbi_namespace is not set: the bank's SOAP documents need the DBI service namespace URI";
 
 // Ok when the DBI namespace setting holds a value; else kDBINamespaceMissing.
+
+// Written in place of a WS-Security password the caller did not give. The
+// documents are shown, returned and saved, never sent to the bank, so the
+// configured password has no business in them.
+inline constexpr const char* kWithheldPassword = "********";
 Status CheckDBINamespace();
 
 // The single payment order in the variant its order type asks for
 // (treasury, within bank, foreign or national currency). The instruction's
-// TBCOrderType is used, or classified when empty. Empty credentials take the
-// configured defaults. Absent instruction or no DBI namespace setting: "".
+// TBCOrderType is used, or classified when empty. An empty user name or
+// nonce takes the configured default; an empty password is written as
+// kWithheldPassword. Absent instruction or no DBI namespace setting: "".
 std::string BuildTBCImportPaymentOrderSOAP(const domain::PaymentInstruction* instruction, const std::string& username,
                                            const std::string& password, const std::string& nonce);
 
 // The movements query for a filter that ValidateMovementFilter accepts;
 // otherwise that check's error, unchanged, and no text. Without the DBI
-// namespace setting: the kDBINamespaceMissing error.
+// namespace setting: the kDBINamespaceMissing error. Credentials as for the
+// payment order.
 Result<std::string> BuildTBCGetAccountMovementsSOAP(const std::string& username, const std::string& password,
                                                     const std::string& nonce, domain::MovementFilter filter);
 

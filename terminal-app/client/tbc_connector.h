@@ -13,12 +13,13 @@
 #include "support/json.h"
 #include "support/result.h"
 #include "transport/transport.h"
+#include "xmlbuilder/tbc_soap.h"
 
 namespace vel::bank {
 
 // Stands in for the WS-Security password in SOAP documents that are only
 // reported and saved, never sent: the password stays out of every file.
-inline constexpr const char* kWithheldPassword = "********";
+using xmlbuilder::kWithheldPassword;
 
 struct LiveSandboxReport {
   bool OK = false;

@@ -2,12 +2,13 @@
 // sending a finished pain.001 message to the officer-side service, and asking
 // that service for a payment's pain.002 status.
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "client/downloads.h"
 #include "server/handlers.h"
+#include "server/officer_peer.h"
 #include "support/goformat.h"
-#include "support/settings.h"
 #include "support/strings.h"
 #include "support/urlencode.h"
 #include "transport/http_client.h"
@@ -16,7 +17,6 @@ namespace vel::app {
 
 namespace {
 
-constexpr const char* kDefaultOfficerURL = "http://127.0.0.1:8080";
 constexpr size_t kOfficerBodyLimit = 2 * 1024 * 1024;
 constexpr auto kDispatchTimeout = std::chrono::seconds(10);
 constexpr auto kStatusTimeout = std::chrono::seconds(8);
@@ -35,16 +35,6 @@ struct DispatchRequest {
 VEL_JSON_RECORD(DispatchRequest, VEL_FIELD("xml", XML), VEL_FIELD("core_url", CoreURL),
                 VEL_FIELD("api_key", APIKey))
 
-std::string officerCoreURL(const std::string& requested) {
-  std::string url(support::TrimRight(support::TrimSpace(requested), "/"));
-  return url.empty() ? kDefaultOfficerURL : url;
-}
-
-std::string officerAPIKey(const std::string& requested) {
-  std::string key(support::TrimSpace(requested));
-  return key.empty() ? support::GetSetting(support::setting::kOfficerAPIKey) : key;
-}
-
 // The answer body as a JSON object; null when it is anything else.
 json::Node receiptOf(const std::string& body) {
   auto doc = json::Parse(body);
@@ -55,9 +45,20 @@ json::Node receiptOf(const std::string& body) {
 Result<bank::HttpResponse> callOfficer(const bank::HttpRequest& req, std::chrono::seconds timeout) {
   bank::HttpClientOptions options;
   options.Timeout = timeout;
+  // A redirect would carry the call (and its key) past the host check.
+  options.FollowRedirects = false;
   // Not bound to the page's request: a dispatch runs to its end even when the
   // page goes away, so the service's answer is never lost half-way.
   return bank::HttpClient(options).Do(bank::Context::Background(), req, kOfficerBodyLimit);
+}
+
+// Answers 502 for an officer status the terminal cannot pass on as its own;
+// true when it did.
+bool writeUnexpectedStatus(ApiResponse& res, int status) {
+  std::optional<std::string> problem = unexpectedOfficerStatus(status);
+  if (!problem) return false;
+  writeJSON(res, 502, json::Object().Set("ok", false).Set("status", status).Set("error", *problem));
+  return true;
 }
 
 }  // namespace
@@ -73,7 +74,10 @@ void handleSaveFile(const ApiRequest& req, ApiResponse& res) {
     writeError(res, 500, saved.message());
     return;
   }
-  writeJSON(res, 200, json::Object().Set("ok", true).Set("path", *saved).Set("name", in.Filename));
+  // The name actually written, so the page never shows a name that differs
+  // from the file in Downloads.
+  writeJSON(res, 200,
+            json::Object().Set("ok", true).Set("path", *saved).Set("name", bank::DownloadFileName(in.Filename)));
 }
 
 void handleDispatchOfficer(const ApiRequest& req, ApiResponse& res) {
@@ -88,6 +92,10 @@ void handleDispatchOfficer(const ApiRequest& req, ApiResponse& res) {
     return;
   }
   const std::string core_url = officerCoreURL(in.CoreURL);
+  if (Status allowed = checkOfficerHost(core_url); !allowed.ok()) {
+    writeError(res, 400, allowed.message());
+    return;
+  }
 
   auto built = bank::NewHttpRequest("POST", core_url + "/api/messages?channel=CLIENT", std::move(xml));
   if (!built.ok()) {
@@ -95,13 +103,14 @@ void handleDispatchOfficer(const ApiRequest& req, ApiResponse& res) {
     return;
   }
   built->SetHeader("Content-Type", "application/xml; charset=utf-8");
-  built->SetHeader("X-VEL-Key", officerAPIKey(in.APIKey));
+  if (std::string key = officerKeyFor(core_url, in.APIKey); !key.empty()) built->SetHeader("X-VEL-Key", key);
 
   auto answer = callOfficer(*built, kDispatchTimeout);
   if (!answer.ok()) {
     writeError(res, 502, "Daduruz Uruv unreachable (" + core_url + "): " + answer.message());
     return;
   }
+  if (writeUnexpectedStatus(res, answer->Status)) return;
   json::Node receipt = receiptOf(answer->Body);
   if (answer->Status < 300) {
     writeJSON(res, 200, json::Object().Set("ok", true).Set("core_url", core_url).Set("receipt", receipt));
@@ -129,6 +138,10 @@ void serveOfficerStatus(const ApiRequest& req, ApiResponse& res) {
     return;
   }
   const std::string core_url = officerCoreURL(req.Query("core_url"));
+  if (Status allowed = checkOfficerHost(core_url); !allowed.ok()) {
+    writeError(res, 400, allowed.message());
+    return;
+  }
 
   auto built = bank::NewHttpRequest("GET", core_url + "/api/payments/" + support::PathEscape(id) + "/pacs002");
   auto answer = built.ok() ? callOfficer(*built, kStatusTimeout) : Result<bank::HttpResponse>(built.error());
@@ -136,6 +149,7 @@ void serveOfficerStatus(const ApiRequest& req, ApiResponse& res) {
     writeError(res, 502, "Daduruz Uruv unreachable: " + answer.message());
     return;
   }
+  if (writeUnexpectedStatus(res, answer->Status)) return;
   if (answer->Status < 300) {
     writeJSON(res, 200,
               json::Object().Set("ok", true).Set("core_url", core_url).Set("receipt", receiptOf(answer->Body)));

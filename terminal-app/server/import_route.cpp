@@ -37,9 +37,9 @@ void handle1CImport(const ApiRequest& req, ApiResponse& res) {
       library::Get().RankPurposeMatches(inst.RawRemittance, budget_payment, 5)};
 
   std::string pain001 = xmlbuilder::BuildPain001V09(&inst);
-  std::string soap = xmlbuilder::BuildTBCImportPaymentOrderSOAP(&inst, support::GetSetting(support::setting::kWSSEUsername),
-                                                                support::GetSetting(support::setting::kWSSEPassword),
-                                                                support::GetSetting(support::setting::kWSSENonce));
+  // The answer shows the order; the configured password stays withheld.
+  std::string soap = xmlbuilder::BuildTBCImportPaymentOrderSOAP(
+      &inst, support::GetSetting(support::setting::kWSSEUsername), "", support::GetSetting(support::setting::kWSSENonce));
   json::Object answer;
   answer.Set("ok", true)
       .Set("payment", std::move(inst))

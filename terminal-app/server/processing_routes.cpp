@@ -42,11 +42,12 @@ void handleProcess(const ApiRequest& req, ApiResponse& res) {
     writeError(res, 400, doc.message());
     return;
   }
-  // Credentials of the wrong type are read as empty: the defaults apply.
+  // Credentials of the wrong type are read as empty: the defaults apply. The
+  // answer carries the order, so a password the request did not bring is
+  // left for the builder to withhold rather than filled from the settings.
   wsseCredentials wsse;
   (void)json::DecodeNode(*doc, wsse);
   defaultFromSetting(wsse.User, support::setting::kWSSEUsername);
-  defaultFromSetting(wsse.Pass, support::setting::kWSSEPassword);
   defaultFromSetting(wsse.Nonce, support::setting::kWSSENonce);
 
   auto payment = std::make_shared<domain::PaymentInstruction>();

@@ -58,6 +58,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 // apart: before the final answer's headers (no answer at all) or while its
 // body was being read (an answer that broke off).
 struct HeaderState {
+  bool follows_redirects = true;
   int code = 0;
   bool location = false;
   bool final_answer = false;
@@ -75,8 +76,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   } else if (line.size() >= 9 && support::EqualFold(line.substr(0, 9), "location:")) {
     st->location = true;
   } else if (support::TrimSpace(line).empty()) {
-    // A redirect with a target is followed, so its headers are not the answer.
-    st->final_answer = st->code >= 200 && !(st->code / 100 == 3 && st->location);
+    // A redirect with a target that is followed is not the answer.
+    st->final_answer = st->code >= 200 && !(st->follows_redirects && st->code / 100 == 3 && st->location);
   }
   return len;
 }
@@ -164,6 +165,7 @@ Result<HttpResponse> HttpClient::Do(const Context& ctx, const HttpRequest& req, 
   HttpResponse res;
   BodySink sink{&res.Body, body_limit};
   HeaderState head;
+  head.follows_redirects = options_.FollowRedirects;
   char errbuf[CURL_ERROR_SIZE] = {0};
 
   curl_easy_setopt(h, CURLOPT_URL, req.URL.c_str());
@@ -171,7 +173,7 @@ Result<HttpResponse> HttpClient::Do(const Context& ctx, const HttpRequest& req, 
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, options_.FollowRedirects ? 1L : 0L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(h, CURLOPT_USERAGENT, "vel-terminal/1.0");
   std::string no_proxy = noProxyList();

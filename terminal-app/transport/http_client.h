@@ -4,8 +4,8 @@
 //
 // Every client refuses TLS below 1.2, verifies the server certificate, takes
 // its proxy from the standard proxy variables (never proxying loopback
-// addresses), follows up to 10 redirects over http and https, and can be
-// cancelled through its Context.
+// addresses), follows up to 10 redirects over http and https (unless told
+// not to), and can be cancelled through its Context.
 #pragma once
 
 #include <chrono>
@@ -64,6 +64,8 @@ struct HttpClientOptions {
   // Limit for the whole exchange (connection, redirects, body); zero for none.
   std::chrono::milliseconds Timeout{0};
   TLSSettings TLS;
+  // When false, a redirect is the answer: its status and body come back.
+  bool FollowRedirects = true;
 };
 
 class HttpClient {

@@ -9,6 +9,7 @@
 #include "support/strings.h"
 #include "support/urlencode.h"
 #include "transport/mtls_environment.h"
+#include "transport/peer_url.h"
 
 namespace vel::bank {
 
@@ -42,14 +43,19 @@ Transport NewTransport(Config cfg) {
   namespace setting = support::setting;
   defaultFromSetting(cfg.BaseURL, setting::kBankSandboxBaseURL);
   cfg.BaseURL = std::string(support::TrimRight(support::TrimSpace(cfg.BaseURL), "/"));
+  // The configured credentials belong to the configured gateway: a gateway
+  // named by the caller gets the caller's own credentials or none.
+  const bool configured_gateway = SamePeer(cfg.BaseURL, support::GetSetting(setting::kBankSandboxBaseURL));
   if (isBlank(cfg.SOAPPath)) cfg.SOAPPath = "/dbi/dbiService";
   if (isBlank(cfg.ClientID) && !isBlank(cfg.APIKey)) cfg.ClientID = std::string(support::TrimSpace(cfg.APIKey));
-  defaultFromSetting(cfg.ClientID, setting::kOAuthClientID);
+  if (configured_gateway) defaultFromSetting(cfg.ClientID, setting::kOAuthClientID);
   if (isBlank(cfg.APIKey)) cfg.APIKey = cfg.ClientID;
-  defaultFromSetting(cfg.ClientSecret, setting::kOAuthClientSecret);
-  defaultFromSetting(cfg.Username, setting::kWSSEUsername);
-  defaultFromSetting(cfg.Password, setting::kWSSEPassword);
-  defaultFromSetting(cfg.Nonce, setting::kWSSENonce);
+  if (configured_gateway) {
+    defaultFromSetting(cfg.ClientSecret, setting::kOAuthClientSecret);
+    defaultFromSetting(cfg.Username, setting::kWSSEUsername);
+    defaultFromSetting(cfg.Password, setting::kWSSEPassword);
+    defaultFromSetting(cfg.Nonce, setting::kWSSENonce);
+  }
   auto client = buildClient(cfg);
   return Transport(std::move(cfg), std::move(client));
 }
@@ -77,7 +83,10 @@ Result<OAuthTokenResponse> Transport::FetchOAuthToken(const Context& ctx, const 
   if (!built.ok()) return WrapError("OAuth2 request failed", built.error());
   HttpRequest req = std::move(*built);
   req.SetHeader("Content-Type", "application/x-www-form-urlencoded");
-  req.SetHeader("Authorization", "Basic " + support::Base64StdEncode(cfg_.ClientID + ":" + cfg_.ClientSecret));
+  // Without any client credentials there is nothing to present.
+  if (!cfg_.ClientID.empty() || !cfg_.ClientSecret.empty()) {
+    req.SetHeader("Authorization", "Basic " + support::Base64StdEncode(cfg_.ClientID + ":" + cfg_.ClientSecret));
+  }
   if (!cfg_.APIKey.empty()) req.SetHeader("apikey", cfg_.APIKey);
 
   logf("[TBC OAuth2 ->] POST %s (scope=%s)", RedactURL(url).c_str(), used_scope.c_str());

@@ -28,7 +28,8 @@ namespace vel::bank {
 using LogFunc = std::function<void(const std::string& line)>;
 
 // Connection settings. Blank fields (empty after trimming) are completed by
-// NewTransport from the deployment settings.
+// NewTransport from the deployment settings; the configured credentials only
+// when the base URL is the configured sandbox gateway's.
 struct Config {
   std::string BaseURL;   // gateway base address, stored trimmed without trailing "/"
   std::string SOAPPath;  // DBI SOAP service path, "/dbi/dbiService" by default
@@ -115,7 +116,11 @@ class Transport {
 
 // Completes the settings (in this order: base URL, SOAP path, client ID from
 // the API key, client ID default, API key from the client ID, then the
-// remaining credentials) and builds the HTTP client. Never fails.
+// remaining credentials) and builds the HTTP client. The configured client
+// ID, client secret and WS-Security values fill blanks only when the base URL
+// names the configured sandbox gateway (same scheme, host, port and path);
+// any other gateway keeps exactly the credentials the caller gave. Never
+// fails.
 Transport NewTransport(Config cfg);
 
 }  // namespace vel::bank

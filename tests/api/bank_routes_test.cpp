@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "api/test_server.h"
+#include "server/officer_peer.h"
 #include "support/json.h"
 #include "support/settings.h"
 #include "testing/fake_peer.h"
@@ -93,11 +94,124 @@ TEST_F(OfficerRoutesTest, DispatchPostsTheTrimmedMessageAndReturnsTheReceipt) {
     EXPECT_EQ(sent.target, "/api/messages?channel=CLIENT");
     EXPECT_EQ(sent.body, kPain001);
     EXPECT_EQ(sent.Header("Content-Type"), "application/xml; charset=utf-8");
-    EXPECT_EQ(sent.Header("X-VEL-Key"), key.empty() ? kConfiguredOfficerKey : key);
-    // The officer key goes to the service only, never back to the page.
-    EXPECT_EQ(r->body.find("\"" + (key.empty() ? std::string(kConfiguredOfficerKey) : key) + "\""),
-              std::string::npos);
+    // A service the request names is not the terminal's own: it gets the
+    // request's key or none, never the configured one.
+    EXPECT_EQ(sent.headers.count("X-VEL-Key"), key.empty() ? 0u : 1u);
+    EXPECT_EQ(sent.Header("X-VEL-Key"), key);
+    EXPECT_EQ(r->body.find(kConfiguredOfficerKey), std::string::npos);
+    if (!key.empty()) EXPECT_EQ(r->body.find("\"" + key + "\""), std::string::npos);
   }
+}
+
+TEST(OfficerKey, TheConfiguredKeyIsOnlyForTheTerminalsOwnService) {
+  support::Settings s;
+  s.Set(support::setting::kOfficerAPIKey, kConfiguredOfficerKey);
+  support::InstallSettings(std::move(s));
+  struct Case {
+    std::string core_url, requested, sent;
+  };
+  const std::vector<Case> cases = {
+      {"http://127.0.0.1:8080", "", kConfiguredOfficerKey},
+      {"HTTP://127.0.0.1:8080//", "", kConfiguredOfficerKey},
+      {"http://2130706433:8080", "", kConfiguredOfficerKey},
+      {"http://127.0.0.1:8080", " own ", "own"},
+      {"http://127.0.0.1:8081", "", ""},
+      {"https://127.0.0.1:8080", "", ""},
+      {"http://localhost:8080", "", ""},
+      {"http://127.0.0.1:8080/other", "", ""},
+      {"http://127.0.0.1:8080@evil.example/", "", ""},
+      {"http://evil.example/", "mine", "mine"},
+      {"not a url", "", ""},
+  };
+  for (const auto& tc : cases) {
+    EXPECT_EQ(app::officerKeyFor(tc.core_url, tc.requested), tc.sent) << tc.core_url;
+  }
+}
+
+// Officer URLs outside loopback are refused before any call unless the
+// deployment lists their host. A proxy on loopback stands in for the rest of
+// the network: it receives whatever the terminal would send there.
+TEST_F(OfficerRoutesTest, OfficerHostsBeyondLoopbackMustBeAllowed) {
+  FakePeer proxy;
+  proxy.Post(".*", Reply(201, R"({"payment_id":"PMT-7"})"));
+  proxy.Get(".*", Reply(200, R"({"payment_id":"PMT-7"})"));
+  proxy.Start();
+  env_.Set("http_proxy", proxy.base());
+  const std::string far = "http://officer.example.invalid:9";
+  auto dispatch = [&] { return server_.Post("/api/ge/dispatch-officer", dispatchBody(far)); };
+  auto status = [&] { return server_.Get("/api/ge/officer-status?id=PMT-7&core_url=" + far); };
+
+  std::vector<httplib::Result> refused;
+  refused.push_back(dispatch());
+  refused.push_back(status());
+  for (const auto& r : refused) {
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400) << r->body;
+    json::Node a = answerOf(r);
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_EQ(a["error"], "officer URL host \"officer.example.invalid\" is neither loopback nor listed in "
+                          "officer.allowed_hosts");
+  }
+  EXPECT_TRUE(proxy.Requests().empty());
+
+  support::Settings s;
+  s.Set(support::setting::kOfficerAPIKey, kConfiguredOfficerKey);
+  s.Set(support::setting::kOfficerAllowedHosts, " books.example.invalid ,Officer.Example.Invalid");
+  support::InstallSettings(std::move(s));
+  auto sent = dispatch();
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->status, 200) << sent->body;
+  EXPECT_EQ(status()->status, 200);
+  ASSERT_EQ(proxy.Requests().size(), 2u);
+  EXPECT_EQ(proxy.Requests()[0].target, far + "/api/messages?channel=CLIENT");
+  // Allowed is not configured: the officer key stays home.
+  EXPECT_EQ(proxy.Requests()[0].headers.count("X-VEL-Key"), 0u);
+  EXPECT_EQ(proxy.Requests()[1].target, far + "/api/payments/PMT-7/pacs002");
+}
+
+// The service's status becomes the terminal's own only when it is a
+// refusal (400 to 599); any other status that is no success is a broken
+// peer. Redirects are not followed: they would lead past the host check.
+TEST_F(OfficerRoutesTest, StatusesThatAreNeitherSuccessNorRefusalAre502) {
+  FakePeer elsewhere;
+  elsewhere.Post(".*", Reply(201, "{}"));
+  elsewhere.Get(".*", Reply(200, "{}"));
+  elsewhere.Start();
+  FakePeer odd;
+  int answer_status = 0;
+  auto answer = [&](const httplib::Request&, httplib::Response& res) {
+    res.status = answer_status;
+    if (answer_status / 100 == 3) res.set_header("Location", elsewhere.base() + "/api/messages");
+    // 204 and 304 answers have no body.
+    if (answer_status != 204 && answer_status != 304) res.set_content(R"({"error":"odd"})", "application/json");
+  };
+  odd.Post(".*", answer);
+  odd.Get(".*", answer);
+  odd.Start();
+
+  struct Case {
+    int upstream, answered;
+  };
+  const std::vector<Case> cases = {{304, 502}, {302, 502}, {307, 502}, {300, 502}, {600, 502},
+                                   {400, 400}, {418, 418}, {599, 599}, {204, 200}};
+  for (const auto& tc : cases) {
+    answer_status = tc.upstream;
+    std::vector<std::pair<const char*, httplib::Result>> answers;
+    answers.emplace_back("dispatch", server_.Post("/api/ge/dispatch-officer", dispatchBody(odd.base())));
+    answers.emplace_back("status", server_.Get("/api/ge/officer-status?id=PMT-1&core_url=" + odd.base()));
+    for (const auto& [route, r] : answers) {
+      SCOPED_TRACE(std::string(route) + " " + std::to_string(tc.upstream));
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->status, tc.answered);
+      json::Node a = answerOf(r);
+      EXPECT_EQ(a["ok"], tc.answered == 200);
+      if (tc.answered == 502) {
+        EXPECT_EQ(a["status"], tc.upstream);
+        EXPECT_EQ(a["error"], "Daduruz Uruv answered with unexpected status " + std::to_string(tc.upstream));
+      }
+    }
+  }
+  EXPECT_TRUE(elsewhere.Requests().empty());
 }
 
 TEST_F(OfficerRoutesTest, DispatchRefusalsKeepTheServiceStatus) {
@@ -219,7 +333,7 @@ TEST_F(SaveFileRouteTest, SavesUnderTheBaseNameAndReplaces) {
   ASSERT_EQ(first->status, 200) << first->body;
   json::Node a = answerOf(first);
   EXPECT_EQ(a["ok"], true);
-  EXPECT_EQ(a["name"], "..\\x\\report.xml");
+  EXPECT_EQ(a["name"], "report.xml");
   EXPECT_EQ(a["path"], (profile_.downloads() / "report.xml").string());
 
   auto second = save("report.xml", "<b/>");
@@ -228,9 +342,39 @@ TEST_F(SaveFileRouteTest, SavesUnderTheBaseNameAndReplaces) {
 
   auto unnamed = save("", "<c/>");
   json::Node u = answerOf(unnamed);
-  EXPECT_EQ(u["name"], "");
+  EXPECT_EQ(u["name"], "VEL-TIRA-Vovizaz-Export.xml");
   EXPECT_EQ(u["path"], (profile_.downloads() / "VEL-TIRA-Vovizaz-Export.xml").string());
   EXPECT_EQ(testing::ReadFile(u["path"]), "<c/>");
+}
+
+// A line feed or an escape sequence in a file name would mislead every
+// listing that shows it; each control character becomes "_", and the answer
+// names the file as written.
+TEST_F(SaveFileRouteTest, ControlCharactersInTheNameAreReplaced) {
+  struct Case {
+    std::string given, written;
+  };
+  const std::vector<Case> cases = {
+      {"pay\nment.xml", "pay_ment.xml"},
+      {"\x1b[31mred\x1b[0m.xml", "_[31mred_[0m.xml"},
+      {std::string("nul\0cut.xml", 11), "nul_cut.xml"},
+      {"tab\there\x7f.xml", "tab_here_.xml"},
+      {"c1\xc2\x85\xc2\x9b.xml", "c1__.xml"},
+      {"dir/a\rb.xml", "a_b.xml"},
+      {"Счёт №5\u00a0.xml", "Счёт №5\u00a0.xml"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.written);
+    auto r = save(tc.given, "<x/>");
+    ASSERT_EQ(r->status, 200) << r->body;
+    json::Node a = answerOf(r);
+    EXPECT_EQ(a["name"], tc.written);
+    EXPECT_EQ(a["path"], (profile_.downloads() / tc.written).string());
+    EXPECT_EQ(testing::ReadFile(a["path"]), "<x/>");
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(profile_.downloads())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names.size(), cases.size());
 }
 
 TEST_F(SaveFileRouteTest, Failures) {

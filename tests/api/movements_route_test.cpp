@@ -9,6 +9,7 @@
 #include "bank/bank_settings.h"
 #include "fixtures/test_settings.h"
 #include "server/connection_watch.h"
+#include "support/encoding.h"
 #include "support/json.h"
 #include "support/strings.h"
 #include "test_server.h"
@@ -141,6 +142,56 @@ TEST_F(MovementsRouteTest, LiveModeAnswersWithTheWholeSuiteReport) {
   EXPECT_TRUE(support::HasPrefix(bad["error"].get<std::string>(), "INCORRECT_INPUT_DATA: "));
   // Nine calls for the complete run, the token call of the refused one.
   EXPECT_EQ(gw.Requests().size(), 10u);
+}
+
+// The configured client ID and secret belong to the configured sandbox
+// gateway. A gateway the request names gets the request's own credentials
+// (see above) or none at all.
+TEST_F(MovementsRouteTest, ConfiguredCredentialsGoOnlyToTheConfiguredGateway) {
+  ScopedProfile profile("movements-peers");
+  FakeBankGateway configured;
+  configured.client_id = kCfgClientID;
+  configured.client_secret = kCfgClientSecret;
+  configured.Start();
+  FakeBankGateway other;
+  other.Start();
+  InstallBankSettings(configured.base() + "/");
+
+  struct Case {
+    const char* name;
+    std::string base_url;
+    FakeBankGateway* reached;
+    bool with_configured_credentials;
+  };
+  const std::vector<Case> cases = {
+      {"no base URL", "", &configured, true},
+      {"the configured gateway, written differently",
+       " HTTP://" + configured.base().substr(7) + "// ", &configured, true},
+      {"another gateway", other.base(), &other, false},
+  };
+  const std::string basic = "Basic " + support::Base64StdEncode(std::string(kCfgClientID) + ":" + kCfgClientSecret);
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    const size_t before = tc.reached->Requests().size();
+    json::Node report =
+        post(R"({"mode": "live", "base_url": ")" + tc.base_url + R"(", "username": "", "password": ""})", 200);
+    EXPECT_EQ(report["ok"], tc.with_configured_credentials) << report["error"];
+    const auto requests = tc.reached->Requests();
+    ASSERT_GT(requests.size(), before);
+    const RecordedRequest& token = requests[before];
+    EXPECT_EQ(token.path, "/oauth/token");
+    if (tc.with_configured_credentials) {
+      EXPECT_EQ(token.Header("Authorization"), basic);
+      continue;
+    }
+    EXPECT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(token.headers.count("Authorization"), 0u);
+    EXPECT_EQ(token.headers.count("apikey"), 0u);
+    for (const auto& [name, value] : token.headers) {
+      EXPECT_EQ(value.find(kCfgClientSecret), std::string::npos) << name;
+      EXPECT_EQ(value.find(kCfgClientID), std::string::npos) << name;
+    }
+  }
 }
 
 TEST_F(MovementsRouteTest, PageGoingAwayCancelsTheSuitesCalls) {

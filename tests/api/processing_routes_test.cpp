@@ -154,8 +154,11 @@ TEST_F(ProcessingRoutesTest, CredentialsFromTheRequestOrTheSettings) {
   json::Node doc = process(processBody("GEL", {{"wsse_user", "ACCT0042"}, {"wsse_pass", ""}}));
   const std::string soap = doc["tbc_soap"];
   EXPECT_THAT(soap, HasSubstr("<wsse:Username>ACCT0042</wsse:Username>"));
-  EXPECT_THAT(soap, HasSubstr("<wsse:Password>CFGPASSW</wsse:Password>"));
+  // The configured password never enters an answer; the request's own may.
+  EXPECT_THAT(soap, HasSubstr("<wsse:Password>********</wsse:Password>"));
   EXPECT_THAT(soap, HasSubstr("<wsse:Nonce>424242</wsse:Nonce>"));
+  doc = process(processBody("GEL", {{"wsse_pass", "own&pass"}}));
+  EXPECT_THAT(doc["tbc_soap"].get<std::string>(), HasSubstr("<wsse:Password>own&amp;pass</wsse:Password>"));
 
   // Credentials that are not texts are read as absent; the payment still decodes.
   doc = process(processBody("GEL", {{"wsse_user", 7}, {"wsse_nonce", "987654"}}));

@@ -2,6 +2,7 @@
 // test settings and with no settings at all (as the terminal runs when it is
 // started by hand without a settings file). Without the DBI namespace the
 // bank SOAP documents are left out, never written with an empty namespace.
+// No answer carries the configured WS-Security password.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "fixtures/sample_payments.h"
 #include "fixtures/test_settings.h"
+#include "support/settings.h"
 #include "support/json.h"
 #include "test_server.h"
 #include "xml_check.h"
@@ -101,6 +103,34 @@ TEST_P(XMLAnswersTest, EveryXMLTextIsNamespaceWellFormed) {
   } else {
     EXPECT_EQ(soap_orders, 0u);
   }
+}
+
+// The bank SOAP documents in the answers are shown and saved, never sent: a
+// password the request did not bring is withheld there, and the configured
+// one appears nowhere in any answer.
+TEST(ConfiguredPassword, NoAnswerCarriesIt) {
+  InstallTestSettings();
+  const std::string configured = support::GetSetting(support::setting::kWSSEPassword);
+  ASSERT_FALSE(configured.empty());
+  TestServer server;
+  size_t withheld = 0;
+  for (const Call& call : everyRouteWithXML()) {
+    httplib::Client c = server.Client();
+    auto res = std::string(call.method) == "GET" ? c.Get(call.path) : c.Post(call.path, call.body, "application/json");
+    ASSERT_TRUE(res) << call.path;
+    EXPECT_EQ(res->body.find(configured), std::string::npos) << call.path;
+    auto doc = json::Parse(res->body);
+    ASSERT_TRUE(doc.ok()) << call.path;
+    std::vector<std::pair<std::string, std::string>> xml;
+    collectXML(*doc, call.path, xml);
+    for (const auto& [where, text] : xml) {
+      if (text.find("<wsse:Password>") == std::string::npos) continue;
+      EXPECT_THAT(text, HasSubstr("<wsse:Password>********</wsse:Password>")) << where;
+      ++withheld;
+    }
+  }
+  // Process, both intake routes, the import and the dry run were looked at.
+  EXPECT_GT(withheld, 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, XMLAnswersTest, ::testing::Values(true, false),

@@ -47,11 +47,14 @@ class TransportTest : public ::testing::Test {
   std::vector<std::string> logs_;
 };
 
+// The configured credentials fill in only for the configured sandbox
+// gateway; any other gateway keeps what the caller gave, and nothing more.
 TEST_F(TransportTest, DefaultsAreCompletedInOrder) {
   struct Case {
     const char* name;
     Config given;
     std::string base_url, client_id, api_key;
+    bool configured_gateway = true;
   };
   auto with = [](auto set) {
     Config c;
@@ -60,9 +63,19 @@ TEST_F(TransportTest, DefaultsAreCompletedInOrder) {
   };
   const std::vector<Case> cases = {
       {"nothing given", Config{}, "http://sandbox.example.invalid", testing::kCfgClientID, testing::kCfgClientID},
-      {"base URL with blanks and slashes",
-       with([](Config& c) { c.BaseURL = "  https://gw.example.invalid//  "; }), "https://gw.example.invalid",
+      {"configured base URL with blanks, capitals and slashes",
+       with([](Config& c) { c.BaseURL = "  HTTP://Sandbox.example.invalid//  "; }), "HTTP://Sandbox.example.invalid",
        testing::kCfgClientID, testing::kCfgClientID},
+      {"another gateway", with([](Config& c) { c.BaseURL = "https://gw.example.invalid/"; }),
+       "https://gw.example.invalid", "", "", false},
+      {"the sandbox host on another port", with([](Config& c) { c.BaseURL = "http://sandbox.example.invalid:8443"; }),
+       "http://sandbox.example.invalid:8443", "", "", false},
+      {"another gateway, the caller's API key",
+       with([](Config& c) {
+         c.BaseURL = "http://127.0.0.1:9";
+         c.APIKey = "own-key";
+       }),
+       "http://127.0.0.1:9", "own-key", "own-key", false},
       {"only the API key", with([](Config& c) { c.APIKey = " app-key-7 "; }), "http://sandbox.example.invalid",
        "app-key-7", " app-key-7 "},
       {"only the client ID", with([](Config& c) { c.ClientID = "client-9"; }), "http://sandbox.example.invalid",
@@ -80,10 +93,11 @@ TEST_F(TransportTest, DefaultsAreCompletedInOrder) {
     EXPECT_EQ(t.Settings().ClientID, tc.client_id);
     EXPECT_EQ(t.Settings().APIKey, tc.api_key);
     EXPECT_EQ(t.Settings().SOAPPath, "/dbi/dbiService");
-    EXPECT_EQ(t.Settings().ClientSecret, testing::kCfgClientSecret);
-    EXPECT_EQ(t.Settings().Username, testing::kCfgUsername);
-    EXPECT_EQ(t.Settings().Password, testing::kCfgPassword);
-    EXPECT_EQ(t.Settings().Nonce, testing::kCfgNonce);
+    auto configured = [&](const char* value) { return tc.configured_gateway ? std::string(value) : std::string(); };
+    EXPECT_EQ(t.Settings().ClientSecret, configured(testing::kCfgClientSecret));
+    EXPECT_EQ(t.Settings().Username, configured(testing::kCfgUsername));
+    EXPECT_EQ(t.Settings().Password, configured(testing::kCfgPassword));
+    EXPECT_EQ(t.Settings().Nonce, configured(testing::kCfgNonce));
     EXPECT_EQ(t.Client()->Options().Timeout, std::chrono::seconds(30));
   }
 
@@ -101,6 +115,7 @@ TEST_F(TransportTest, TokenRequestCarriesFormAndCredentials) {
   FakePeer gw;
   gw.Post("/oauth/token", Reply(200, kTokenJSON));
   gw.Start();
+  testing::InstallBankSettings(gw.base());
 
   Transport t = NewTransport(configFor(gw.base() + "/"));
   auto token = t.FetchOAuthToken(Context::Background(), "");
@@ -154,6 +169,7 @@ TEST_F(TransportTest, TokenFailuresAndNoSecretInLogsOrErrors) {
     }
   });
   gw.Start();
+  testing::InstallBankSettings(gw.base());
   Transport t = NewTransport(configFor(gw.base()));
 
   auto refused = t.FetchOAuthToken(Context::Background(), "refused");

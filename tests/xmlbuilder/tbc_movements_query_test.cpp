@@ -86,6 +86,8 @@ TEST_F(MovementsQuery, OnlyGivenFilterValuesAreWritten) {
   }
 }
 
+// The user name and nonce default to the settings; a missing password is
+// withheld, never filled from them.
 TEST_F(MovementsQuery, EmptyCredentialsTakeTheConfiguredDefaults) {
   MovementFilter f;
   f.MovementID = "1";
@@ -93,14 +95,14 @@ TEST_F(MovementsQuery, EmptyCredentialsTakeTheConfiguredDefaults) {
   ASSERT_TRUE(doc.ok());
   EXPECT_TRUE(support::Contains(*doc,
                                 "            <wsse:Username>CFGUSERX</wsse:Username>\n"
-                                "            <wsse:Password>CFGPASSW</wsse:Password>\n"
+                                "            <wsse:Password>********</wsse:Password>\n"
                                 "            <wsse:Nonce>424242</wsse:Nonce>\n"));
   // Each credential is settled on its own.
   doc = BuildTBCGetAccountMovementsSOAP("me", "", "7", f);
   ASSERT_TRUE(doc.ok());
   EXPECT_TRUE(support::Contains(*doc,
                                 "            <wsse:Username>me</wsse:Username>\n"
-                                "            <wsse:Password>CFGPASSW</wsse:Password>\n"
+                                "            <wsse:Password>********</wsse:Password>\n"
                                 "            <wsse:Nonce>7</wsse:Nonce>\n"));
 }
 

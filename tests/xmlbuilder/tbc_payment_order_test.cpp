@@ -159,6 +159,7 @@ TEST_F(PaymentOrder, NationalOrderDefaultsTheBeneficiaryTaxCodeAndKeepsTheNameAs
   EXPECT_THAT(ls, Contains("               <myg:currency>GEL</myg:currency>"));
 }
 
+// The user name and nonce come from the settings; the password never does.
 TEST_F(PaymentOrder, EnvelopeDeclaresXsiAndTakesConfiguredCredentials) {
   const PaymentInstruction p = testing::WithinBankEURPayment();
   const std::string doc = BuildTBCImportPaymentOrderSOAP(&p, "", "", "");
@@ -173,7 +174,7 @@ TEST_F(PaymentOrder, EnvelopeDeclaresXsiAndTakesConfiguredCredentials) {
       "      <wsse:Security>\n"
       "         <wsse:UsernameToken>\n"
       "            <wsse:Username>CFGUSERX</wsse:Username>\n"
-      "            <wsse:Password>CFGPASSW</wsse:Password>\n"
+      "            <wsse:Password>********</wsse:Password>\n"
       "            <wsse:Nonce>424242</wsse:Nonce>\n"));
   EXPECT_TRUE(support::HasSuffix(doc, "   </soapenv:Body>\n</soapenv:Envelope>"));
 }

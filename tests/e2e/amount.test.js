@@ -36,14 +36,17 @@ test('amounts are read with decimal commas and grouped thousands, and refused wh
   assert.deepEqual(got, READINGS.map(([, , want]) => want));
 });
 
+// Types the amount and returns what the next run sends once the form is
+// still (the typing's own debounced run may come first; both carry the form).
 async function typeAmount(text, ccy) {
   await page.selectOption('#Currency', ccy);
+  await page.fill('#Amount', text);
+  await page.waitForTimeout(300);
   const [request] = await Promise.all([
     page.waitForRequest((r) => r.url().endsWith('/api/ge/process')),
-    page.fill('#Amount', text),
+    page.evaluate(() => runProcessing()),
   ]);
   await settled(page);
-  await page.waitForFunction(() => !document.querySelector('[data-test="light"]').hasAttribute('aria-busy'));
   return JSON.parse(request.postData()).amount;
 }
 

@@ -149,5 +149,5 @@ test('a cleared form asks for what is missing without inventing fixes or foreign
   assert.ok(!rules.includes('GE.TBC.FX_BANK_BIC_REQUIRED'), 'a GEL payment needs no foreign-currency BIC');
   assert.equal(await page.locator('[data-test="fix"]').count(), 0);
   assert.equal(await hook(page, 'fix-all').isVisible(), false);
-  assert.equal(await hook(page, 'order-type').innerText(), 'TBC order: TransferToOtherBankNationalCurrency');
+  assert.equal(await page.locator('#orderType').innerText(), 'TransferToOtherBankNationalCurrency');
 });

@@ -49,9 +49,9 @@ test('accountant mode hides the technical parts; IT mode shows them and opens th
 
 test('the mode button and its notice speak the page\'s language', async () => {
   const texts = {
-    en: ['🧮 Accountant mode', '🛠 IT mode', '🛠 IT mode: ISO 20022 tags and technical tabs are shown', '🧮 Accountant mode: technical details are hidden'],
     ka: ['🧮 ბუღალტრის რეჟიმი', '🛠 IT რეჟიმი', '🛠 IT რეჟიმი: ნაჩვენებია ISO 20022 ტეგები და ტექნიკური ჩანართები', '🧮 ბუღალტრის რეჟიმი: ტექნიკური დეტალები დამალულია'],
     ru: ['🧮 Режим бухгалтера', '🛠 Режим IT', '🛠 Режим IT: показаны теги ISO 20022 и технические вкладки', '🧮 Режим бухгалтера: технические детали скрыты'],
+    en: ['🧮 Accountant mode', '🛠 IT mode', '🛠 IT mode: ISO 20022 tags and technical tabs are shown', '🧮 Accountant mode: technical details are hidden'],
   };
   const lastNotice = () => page.locator('[data-test="notice"]').last().innerText();
   for (const [lang, [accountant, it, onNotice, offNotice]] of Object.entries(texts)) {

@@ -30,8 +30,12 @@ domain::TBCOrderType ClassifyTBCOrderType(const domain::PaymentInstruction* inst
     const bool same_owner = !inst->Debtor.TaxID.empty() && inst->Debtor.TaxID == inst->Creditor.TaxID;
     return same_owner ? domain::kOrderOwnAccounts : domain::kOrderWithinBank;
   }
-  if (support::ToUpper(support::TrimSpace(inst->Amount.Currency)) == "GEL" &&
-      support::RuneCount(creditor) == kVovizaznIBANLength && support::HasPrefix(creditor, "GE") &&
+  // A GEL payment on a national rail stays national while no creditor account
+  // says otherwise: a missing account is its own finding, not a reason to ask
+  // for what only foreign-currency orders need.
+  const bool vovizazn_or_none =
+      creditor.empty() || (support::RuneCount(creditor) == kVovizaznIBANLength && support::HasPrefix(creditor, "GE"));
+  if (support::ToUpper(support::TrimSpace(inst->Amount.Currency)) == "GEL" && vovizazn_or_none &&
       inst->Rail != domain::kRailSWIFT) {
     return domain::kOrderOtherBankNational;
   }

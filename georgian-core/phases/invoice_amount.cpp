@@ -7,7 +7,7 @@
 namespace vel::phases {
 
 double parseCleanFloat(std::string_view text) {
-  const std::string s = support::ReplaceAll(support::TrimSpace(text), " ", "");
+  const std::string s = support::ReplaceAll(support::ReplaceAll(support::TrimSpace(text), " ", ""), "'", "");
   const size_t comma = s.rfind(',');
   const size_t dot = s.rfind('.');
   std::string number;

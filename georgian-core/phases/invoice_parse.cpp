@@ -25,10 +25,12 @@ const RE2& invoiceNumberPattern() {
   return pattern;
 }
 
-// Groups: currency before, amount, currency after. Exactly two decimals.
+// Groups: currency before, amount, currency after. Exactly two decimals,
+// thousands grouped by blanks, commas, full stops or apostrophes, and the
+// number must end there: "1.234,56" is never taken for "1.23".
 const RE2& labelledAmountPattern() {
   static const RE2 pattern(
-      R"((?i)(?:amount(?:\s*due)?|total(?:\s*amount)?|payable|თანხა|სულ|сумма|итого|к\s*оплате)\s*[:=\-]?\s*(GEL|EUR|USD|TRY|CNY|GBP|CHF|AED|AZN|KZT|OMR|RUB)?\s*([0-9]{1,3}(?:[ ,][0-9]{3})*(?:[.,][0-9]{2})|[0-9]+(?:[.,][0-9]{2}))\s*(GEL|EUR|USD|TRY|CNY|GBP|CHF|AED|AZN|KZT|OMR|RUB)?)");
+      R"((?i)(?:amount(?:\s*due)?|total(?:\s*amount)?|payable|თანხა|სულ|сумма|итого|к\s*оплате)\s*[:=\-]?\s*(GEL|EUR|USD|TRY|CNY|GBP|CHF|AED|AZN|KZT|OMR|RUB)?\s*([0-9]{1,3}(?:[ ,.'][0-9]{3})*(?:[.,][0-9]{2})|[0-9]+(?:[.,][0-9]{2}))\b\s*(GEL|EUR|USD|TRY|CNY|GBP|CHF|AED|AZN|KZT|OMR|RUB)?)");
   return pattern;
 }
 

@@ -19,9 +19,11 @@ namespace {
 using domain::PaymentInstruction;
 using sanitizer::firstNonEmptyStr;
 
-// An amount with the decimal comma some issuers write, as a double.
-double readDecimalCommaAmount(std::string_view text) {
-  return support::ParseFiniteFloatOrZero(support::ReplaceAll(text, ",", "."));
+// An amount as a person or an issuer writes it (a decimal comma included),
+// read the one way it can be read; zero when it cannot, so that "1,234" or
+// "1.234" EUR is never taken for 1.23.
+domain::Money readAmount(std::string_view text, std::string_view currency) {
+  return domain::ParseMoney(text, currency).first;
 }
 
 std::string withoutSpaces(std::string_view text) { return support::ReplaceAll(text, " ", ""); }
@@ -51,14 +53,9 @@ QRCodeRead readEPC(const std::vector<std::string>& lines) {
   PaymentInstruction inst = domain::NewInstructionWithDefaultPayer();
 
   static const RE2 amountLine(R"(^([A-Z]{3})\s*([0-9]+(?:[.,][0-9]{1,3})?)$)");
-  std::string currency = "EUR";
-  double amount = 0;
   std::string code, number;
-  if (RE2::FullMatch(line(8), amountLine, &code, &number)) {
-    currency = code;
-    amount = readDecimalCommaAmount(number);
-  }
-  inst.Amount = domain::NewMoneyFromFloat(currency, amount);
+  inst.Amount = RE2::FullMatch(line(8), amountLine, &code, &number) ? readAmount(number, code)
+                                                                    : domain::NewMoneyFromFloat("EUR", 0);
 
   const std::string reference = line(10);
   inst.EndToEndID = reference.empty() ? "EPC-QR-001" : reference;
@@ -107,7 +104,7 @@ QRCodeRead readPaymentLink(std::string_view trimmed) {
   PaymentInstruction inst = domain::NewInstructionWithDefaultPayer();
 
   const std::string currency = support::ToUpper(firstNonEmptyStr({get("ccy"), get("currency"), "GEL"}));
-  inst.Amount = domain::NewMoneyFromFloat(currency, readDecimalCommaAmount(get("amount")));
+  inst.Amount = readAmount(get("amount"), currency);
   inst.EndToEndID = firstNonEmptyStr({get("e2e"), get("invoice"), "QR-GE-001"});
 
   inst.Creditor.Name = std::string(get("name"));

@@ -1,4 +1,4 @@
-// The default town of a creditor whose address names none.
+// The default town of a party whose address names none.
 #include <map>
 
 #include "support/strings.h"
@@ -11,8 +11,8 @@ namespace {
 
 const std::map<std::string, std::string, std::less<>>& defaultTowns() {
   static const std::map<std::string, std::string, std::less<>> towns = {
-      {"AE", "Dubai"},  {"CH", "Zurich"}, {"CN", "Shanghai"}, {"DE", "Munich"},
-      {"FR", "Paris"},  {"GB", "London"}, {"TR", "Istanbul"}, {"US", "New York"},
+      {"AE", "Dubai"}, {"CH", "Zurich"}, {"CN", "Shanghai"}, {"DE", "Munich"},   {"FR", "Paris"},
+      {"GB", "London"}, {"GE", "Tbilisi"}, {"TR", "Istanbul"}, {"US", "New York"},
   };
   return towns;
 }
@@ -31,7 +31,7 @@ std::string defaultTownForCountry(std::string_view country, std::string_view bic
   if (code.empty()) code = support::ToUpper(bicCountry(bic));
   const auto& towns = defaultTowns();
   const auto it = towns.find(code);
-  return it != towns.end() ? it->second : "Tbilisi";
+  return it != towns.end() ? it->second : std::string();
 }
 
 }  // namespace vel::validator

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "domain/payer_profile.h"
 #include "library/catalog.h"
 #include "mapper/mapper.h"
 #include "sanitizer/address.h"
@@ -136,6 +137,17 @@ void checkCreditorAccount(PaymentInstruction& inst) {
                            " classified as proprietary non-IBAN and mapped to <Othr><Id>"));
 }
 
+// A town is proposed only from what is known of the party: a country (its
+// own or its bank's) with a default town, and a party that is there at all.
+// An empty form gets no invented address.
+std::optional<domain::Suggestion> townSuggestion(const domain::Party& party, std::string path, std::string town,
+                                                 std::string reason) {
+  const bool named = !support::TrimSpace(party.Name).empty() || !support::TrimSpace(party.Account).empty() ||
+                     !support::TrimSpace(party.TaxID).empty();
+  if (!named || town.empty()) return std::nullopt;
+  return newSuggestion(std::move(path), std::move(town), std::move(reason));
+}
+
 void appendSanitized(PaymentInstruction& inst, domain::PostalAddress& target, sanitizer::SanitizedAddress result) {
   target = std::move(result.Address);
   for (domain::Truncation& t : result.Truncations) inst.Truncations.push_back(std::move(t));
@@ -153,9 +165,9 @@ void sanitizeAddresses(PaymentInstruction& inst) {
       sanitizer::SanitizeAndSplitAddress("Creditor", inst.Creditor.RawAddressStr, inst.Creditor.Address);
   for (Finding& f : creditor.Findings) {
     if (f.RuleID != "GE.PMPG.PLACEHOLDER_TOWN") continue;
-    f.Suggestion = newSuggestion("Creditor.Address.TownName",
-                                 defaultTownForCountry(given_country, inst.CreditorAgent.BIC),
-                                 "Replace forbidden PMPG placeholder with structured city name");
+    f.Suggestion = townSuggestion(inst.Creditor, "Creditor.Address.TownName",
+                                  defaultTownForCountry(given_country, inst.CreditorAgent.BIC),
+                                  "Replace forbidden PMPG placeholder with structured city name");
   }
   appendSanitized(inst, inst.Creditor.Address, std::move(creditor));
 
@@ -173,16 +185,17 @@ void sanitizeAddresses(PaymentInstruction& inst) {
                          "Dbtr/PstlAdr",
                          "Debtor address must include structured TownName (<TwnNm>) and 2-letter Country (<Ctry>) per "
                          "PMPG 2026 mandate",
-                         newSuggestion("Debtor.Address.TownName", "Tbilisi", "Set structured Debtor TownName")));
+                         townSuggestion(inst.Debtor, "Debtor.Address.TownName", domain::kPayerTown,
+                                        "Set structured Debtor TownName")));
   }
   if (!inst.Creditor.Address.IsStructured()) {
     add(inst, newFinding("GE.PMPG.CREDITOR_UNSTRUCTURED", domain::kSeverityBlock, "Creditor.Address.TownName",
                          "Cdtr/PstlAdr",
                          "Creditor address must include structured TownName (<TwnNm>) and 2-letter Country (<Ctry>) "
                          "per PMPG 2026 mandate",
-                         newSuggestion("Creditor.Address.TownName",
-                                       defaultTownForCountry(inst.Creditor.Address.Country, inst.CreditorAgent.BIC),
-                                       "Set structured Creditor TownName")));
+                         townSuggestion(inst.Creditor, "Creditor.Address.TownName",
+                                        defaultTownForCountry(inst.Creditor.Address.Country, inst.CreditorAgent.BIC),
+                                        "Set structured Creditor TownName")));
   }
 }
 

@@ -20,9 +20,9 @@ namespace vel::validator {
 // rebuilt on every call. No instruction gives a RED summary with no findings.
 domain::ValidationSummary ProcessAndValidate(domain::PaymentInstruction* inst);
 
-// The town proposed for a creditor address without one: by the country, or
-// failing that by the country letters of the creditor bank's BIC; Tbilisi
-// when neither names a country the terminal knows a default town for.
+// The town proposed for an address without one: by the country, or failing
+// that by the country letters of the party's bank's BIC; empty when neither
+// names a country the terminal knows a default town for (nothing is invented).
 std::string defaultTownForCountry(std::string_view country, std::string_view bic);
 
 // The traffic light over a list of findings: RED with any BLOCK (release

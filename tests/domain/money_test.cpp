@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/money.h"
+#include "support/goformat.h"
 
 namespace vel::domain {
 namespace {
@@ -33,17 +34,49 @@ TEST(Money, NewMoneyFromFloatRoundsHalfAwayFromZero) {
 TEST(Money, ParseMoneyReadsPeopleNumbers) {
   struct Case {
     const char* text;
+    const char* currency;
     int64_t minor;
   };
   const Case cases[] = {
-      {"1 234,56", 123456}, {"1\u00a0234,56", 123456}, {"1,234.56", 123456},
-      {"1,234", 123},       {"1.234,56", 123},         {"  12.5 ", 1250},
-      {"-3", -300},         {"1e3", 100000},
+      {"1 234,56", "GEL", 123456},       {"1\u00a0234,56", "GEL", 123456}, {"1\u202f234,56", "GEL", 123456},
+      {"1234,56", "GEL", 123456},        {"1,234.56", "GEL", 123456},       {"1.234,56", "GEL", 123456},
+      {"1'234.56", "CHF", 123456},       {"1\u2019234,5", "CHF", 123450},  {"1.234.567,89", "EUR", 123456789},
+      {"1,234,567", "USD", 123456700},   {"1 234", "GEL", 123400},          {"  12.5 ", "GEL", 1250},
+      {",5", "GEL", 50},                 {"7.", "GEL", 700},                {"-3", "GEL", -300},
+      {"123.456", "KWD", 123456},        {"1 234,567", "KWD", 1234567},     {"1500", "JPY", 1500},
+      {"0,500", "OMR", 500},             {"92233720368547758.07", "GEL", 9223372036854775807},
   };
   for (const auto& c : cases) {
-    auto [m, err] = ParseMoney(c.text, "GEL");
+    auto [m, err] = ParseMoney(c.text, c.currency);
     EXPECT_TRUE(err.ok()) << c.text << ": " << err.message();
     EXPECT_EQ(m.Minor, c.minor) << c.text;
+  }
+}
+
+// What cannot be read one way only is refused, never read as another number.
+TEST(Money, ParseMoneyRefusesWhatIsNotUnambiguous) {
+  struct Case {
+    const char* text;
+    const char* currency;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"1,234", "GEL", "ambiguous"},           {"1,234", "KWD", "ambiguous"},
+      {"1234.567", "EUR", "more decimals than EUR has (2)"}, {"1 234,567", "GEL", "more decimals"},
+      {"12.5", "JPY", "more decimals than JPY has (0)"},     {"1e3", "GEL", "only digits"},
+      {"12 GEL", "GEL", "only digits"},        {"1.2.3,4,5", "GEL", "two decimal separators"},
+      {"1,234.5.6", "GEL", "two decimal separators"},        {"12,34,56", "GEL", "grouped by threes"},
+      {"1 234.567,89", "GEL", "grouped by threes"},          {"1234 56,7", "GEL", "grouped by threes"},
+      {"1 234 ,5", "GEL", "grouped by threes"},              {"12,5 6", "GEL", "grouped by threes"},
+      {".", "GEL", "no digits"},               {"-", "GEL", "only digits"},
+      {"inf", "GEL", "only digits"},           {"92233720368547758.08", "GEL", "out of range"},
+  };
+  for (const auto& c : cases) {
+    auto [m, err] = ParseMoney(c.text, c.currency);
+    EXPECT_FALSE(err.ok()) << c.text << " read as " << m.Minor;
+    EXPECT_EQ(err.message().rfind("invalid amount " + support::Quote(c.text) + ": ", 0), 0u) << err.message();
+    EXPECT_NE(err.message().find(c.why), std::string::npos) << c.text << ": " << err.message();
+    EXPECT_EQ(m.Minor, 0);
   }
 }
 
@@ -57,8 +90,6 @@ TEST(Money, ParseMoneyErrors) {
   auto [m, err] = ParseMoney("abc", "");
   EXPECT_EQ(err.message().rfind("invalid amount \"abc\": ", 0), 0u) << err.message();
   EXPECT_EQ(m.Currency, "GEL");
-  EXPECT_EQ(ParseMoney("1.2.3", "GEL").second.message().rfind("invalid amount \"1.2.3\": ", 0), 0u);
-  EXPECT_FALSE(ParseMoney("12 GEL", "GEL").second.ok());
 }
 
 TEST(Money, DecimalForms) {

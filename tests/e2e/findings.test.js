@@ -96,3 +96,58 @@ test('no findings shows the ready text', async () => {
   assert.equal(await hook(page, 'fix-all').isVisible(), false);
   await hook(page, 'output-toggle').click();
 });
+
+test('each blocking finding is shown under its own field; warnings and mended fields show none', async () => {
+  await renderWith([
+    finding('BLOCK', 'GE.PMPG.PLACEHOLDER_TOWN', 'Creditor.Address.TownName'),
+    finding('BLOCK', 'GE.TBC.FEE_BEN_FORBIDDEN', 'ChargeBearer'),
+    finding('BLOCK', 'GE.TIN.DEBTOR_INVALID', 'Debtor.TaxID'),
+    finding('BLOCK', 'GE.PMPG.CREDITOR_UNSTRUCTURED', 'Creditor.Address'),
+    finding('WARN', 'PRTY-003', 'Creditor.Name'),
+  ]);
+  const errors = () => page.evaluate(() => Array.from(document.querySelectorAll('[data-test="field-error"]'))
+    .filter((box) => !box.hidden)
+    .map((box) => ({ field: box.dataset.field, text: box.textContent, inField: box.closest('.field').contains(document.getElementById(box.dataset.field)),
+      invalid: document.getElementById(box.dataset.field).getAttribute('aria-invalid') })));
+  assert.deepEqual(await errors(), [
+    { field: 'DbtrTIN', text: 'GE.TIN.DEBTOR_INVALID message', inField: true, invalid: 'true' },
+    { field: 'CdtrCity', text: 'GE.PMPG.PLACEHOLDER_TOWN message · GE.PMPG.CREDITOR_UNSTRUCTURED message', inField: true, invalid: 'true' },
+    { field: 'ChrgBr', text: 'GE.TBC.FEE_BEN_FORBIDDEN message', inField: true, invalid: 'true' },
+  ]);
+  assert.equal(await page.locator('#DbtrAccount').getAttribute('aria-invalid'), null);
+  await renderWith([finding('BLOCK', 'GE.TBC.FEE_BEN_FORBIDDEN', 'ChargeBearer')]);
+  assert.deepEqual((await errors()).map((e) => e.field), ['ChrgBr']);
+  assert.equal(await page.locator('#CdtrCity').getAttribute('aria-invalid'), null);
+});
+
+test('core findings are explained in the page\'s language where the rulepack says the same in words', async () => {
+  const cases = [
+    ['en', 'GE.IBAN.CREDITOR_INVALID', 'Creditor.Account', /^GE\.IBAN\.CREDITOR_INVALID message$/],
+    ['ru', 'GE.IBAN.CREDITOR_INVALID', 'Creditor.Account', /^IBAN получателя не прошёл проверку — /],
+    ['ka', 'GE.IBAN.CREDITOR_INVALID', 'Creditor.Account', /^მიმღების IBAN არასწორია — /], // the built-in text comes first
+    ['en', 'GE.PMPG.DEBTOR_UNSTRUCTURED', 'Debtor.Address.TownName', /^GE\.PMPG\.DEBTOR_UNSTRUCTURED message$/],
+    ['ru', 'GE.PMPG.DEBTOR_UNSTRUCTURED', 'Debtor.Address.TownName', /^Адрес отправителя не структурирован — /],
+    ['ka', 'GE.PMPG.DEBTOR_UNSTRUCTURED', 'Debtor.Address.TownName', /^გამგზავნის მისამართი/],
+    ['ru', 'GE.PMPG.PLACEHOLDER_TOWN', 'Debtor.Address.TownName', /^В адресе отправителя стоит заполнитель — /],
+    ['ru', 'GE.PMPG.PLACEHOLDER_TOWN', 'Creditor.Address.TownName', /^В адресе получателя стоит заполнитель — /],
+    ['ru', 'GE.AMOUNT.NON_POSITIVE', 'Amount', /^Сумма не указана или неверна — /],
+    ['ru', 'GE.LATINX.DEBTOR_NAME', 'Debtor.Name', /^GE\.LATINX\.DEBTOR_NAME message$/], // no Russian text for it
+  ];
+  for (const [lang, rule, path, want] of cases) {
+    await hook(page, `lang-${lang}`).click();
+    await renderWith([finding('BLOCK', rule, path)]);
+    assert.match(await page.locator('[data-test="finding"] .finding-msg').innerText(), want, `${lang} ${rule} ${path}`);
+  }
+  await hook(page, 'lang-en').click();
+});
+
+test('a cleared form asks for what is missing without inventing fixes or foreign-currency demands', async () => {
+  await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/process')), page.locator('#clearForm').click()]);
+  await settled(page);
+  const rules = await page.locator('[data-test="finding"]').evaluateAll((els) => els.map((e) => e.dataset.rule));
+  assert.ok(rules.includes('GE.PMPG.CREDITOR_UNSTRUCTURED') && rules.includes('GE.ACCT.CREDITOR_EMPTY'), rules.join());
+  assert.ok(!rules.includes('GE.TBC.FX_BANK_BIC_REQUIRED'), 'a GEL payment needs no foreign-currency BIC');
+  assert.equal(await page.locator('[data-test="fix"]').count(), 0);
+  assert.equal(await hook(page, 'fix-all').isVisible(), false);
+  assert.equal(await page.locator('#orderType').innerText(), 'TransferToOtherBankNationalCurrency');
+});

@@ -51,6 +51,27 @@ test('nothing usable in storage gives the six sample rows; stored rows are kept'
   await withStoredJournal(null);
 });
 
+test('the built-in rows are marked as samples in the page\'s language; stored and received rows are not', async () => {
+  const marks = () => page.locator('[data-test="journal-row"]').evaluateAll((rows) => rows.map((r) => r.querySelector('[data-test="journal-sample"]')?.textContent || ''));
+  for (const [lang, mark] of [['ka', 'ნიმუში · არა რეალური გადახდა'], ['ru', 'Пример · не настоящий платёж'], ['en', 'Sample · not a real payment']]) {
+    await hook(page, `lang-${lang}`).click();
+    await openJournal();
+    assert.deepEqual(await marks(), SAMPLE_IDS.map(() => mark), lang);
+    await closeJournal();
+  }
+  // A receipt for a sample's payment makes that row a real one.
+  await page.evaluate(() => upsertJournalRow({ ...journalRow({ id: 'PMT-000027', txSts: 'ACSC', book: 'Sent' }) }));
+  await withStoredJournal(await page.evaluate((key) => localStorage.getItem(key), JOURNAL_KEY));
+  await openJournal();
+  assert.deepEqual(await marks(), ['', ...SAMPLE_IDS.slice(1).map(() => 'Sample · not a real payment')]);
+  await closeJournal();
+  await withStoredJournal(JSON.stringify([{ id: 'PMT-7', amount: 5, ccy: 'GEL' }]));
+  await openJournal();
+  assert.deepEqual(await marks(), ['']);
+  await closeJournal();
+  await withStoredJournal(null);
+});
+
 test('key figures, tabs and search over the samples; with the service down only the sync button says so', async () => {
   await openJournal();
   assert.equal(await hook(page, 'journal').isVisible(), true);

@@ -44,7 +44,25 @@ test('accountant mode hides the technical parts; IT mode shows them and opens th
   await hook(page, 'mode-toggle').click();
   assert.equal(await hook(page, 'tab-print').getAttribute('data-active'), 'true');
   assert.equal(await page.locator('[data-test="finding-field"]').first().isVisible(), false);
-  assert.match(await page.locator('[data-test="notice"]').last().innerText(), /Режим бухгалтера/);
+  assert.match(await page.locator('[data-test="notice"]').last().innerText(), /Accountant mode: technical details are hidden/);
+});
+
+test('the mode button and its notice speak the page\'s language', async () => {
+  const texts = {
+    ka: ['🧮 ბუღალტრის რეჟიმი', '🛠 IT რეჟიმი', '🛠 IT რეჟიმი: ნაჩვენებია ISO 20022 ტეგები და ტექნიკური ჩანართები', '🧮 ბუღალტრის რეჟიმი: ტექნიკური დეტალები დამალულია'],
+    ru: ['🧮 Режим бухгалтера', '🛠 Режим IT', '🛠 Режим IT: показаны теги ISO 20022 и технические вкладки', '🧮 Режим бухгалтера: технические детали скрыты'],
+    en: ['🧮 Accountant mode', '🛠 IT mode', '🛠 IT mode: ISO 20022 tags and technical tabs are shown', '🧮 Accountant mode: technical details are hidden'],
+  };
+  const lastNotice = () => page.locator('[data-test="notice"]').last().innerText();
+  for (const [lang, [accountant, it, onNotice, offNotice]] of Object.entries(texts)) {
+    await hook(page, `lang-${lang}`).click();
+    assert.equal(await hook(page, 'mode-toggle').innerText(), accountant, lang);
+    await hook(page, 'mode-toggle').click();
+    assert.equal(await hook(page, 'mode-toggle').innerText(), it, lang);
+    assert.equal(await lastNotice(), onNotice, lang);
+    await hook(page, 'mode-toggle').click();
+    assert.equal(await lastNotice(), offNotice, lang);
+  }
 });
 
 test('no serious or critical accessibility violation in either mode or in the settings dialog', async () => {

@@ -46,18 +46,15 @@ test('the request carries minor units by the currency and the optional parts onl
     { ccy: 'JPY', amount: '1000', minor: 1000 },
     { ccy: 'KWD', amount: '1000', minor: 1000000 },
     { ccy: 'GEL', amount: '1000', minor: 100000 },
-    { ccy: 'EUR', amount: '1.005', minor: 101 },
-    { ccy: 'KWD', amount: '0.0005', minor: 1 },
+    { ccy: 'KWD', amount: '1 234,567', minor: 1234567 },
+    { ccy: 'EUR', amount: '1.005', minor: 0 }, // more decimals than EUR has: refused, never rounded
     { ccy: 'GEL', amount: 'abc', minor: 0 },
   ];
   for (const c of cases) {
     const req = await page.evaluate(({ ccy, amount }) => {
       document.getElementById('Currency').value = ccy;
-      document.getElementById('Amount').type = 'text'; // lets the test type what a paste could bring
       document.getElementById('Amount').value = amount;
-      const r = buildPayment();
-      document.getElementById('Amount').type = 'number';
-      return r;
+      return buildPayment();
     }, c);
     assert.deepEqual(req.amount, { minor: c.minor, currency: c.ccy }, JSON.stringify(c));
   }

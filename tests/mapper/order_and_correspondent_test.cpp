@@ -31,6 +31,10 @@ TEST(ClassifyTBCOrderType, FollowsBudgetBankOwnerCurrencyAndRail) {
       {kTBC1, "204876543", kBOG, "", "GEL", "SWIFT", domain::kOrderOtherBankForeign},
       {kTBC1, "204876543", kBOG, "", "USD", "ATS", domain::kOrderOtherBankForeign},
       {kTBC1, "204876543", "DE89370400440532013000", "", "GEL", "ATS", domain::kOrderOtherBankForeign},
+      {kTBC1, "204876543", "", "", "GEL", "ATS", domain::kOrderOtherBankNational},  // no account yet
+      {"", "", " ", "", "GEL", "ATS", domain::kOrderOtherBankNational},             // a cleared form
+      {kTBC1, "204876543", "", "", "GEL", "SWIFT", domain::kOrderOtherBankForeign},
+      {kTBC1, "204876543", "", "", "USD", "ATS", domain::kOrderOtherBankForeign},
       {kTBC1, "204876543", kTreasuryAccount, "", "GEL", "ATS", domain::kOrderTreasury},
       {kTBC1, "204876543", kBOG, "101001000", "GEL", "ATS", domain::kOrderTreasury},
       // The bank letters are characters 5 and 6 of a 22-character account.

@@ -21,7 +21,7 @@ class InvoiceParserTest : public ::testing::Test {
 TEST(ParseCleanFloat, EitherDecimalMarkAndThousandsSeparators) {
   const std::pair<const char*, double> cases[] = {
       {"64,800.00", 64800},  {"64.800,00", 64800}, {"23600,00", 23600}, {"64,800", 64800},
-      {"1 234 567,89", 1234567.89}, {" 12.5 ", 12.5}, {"", 0}, {"abc", 0}, {"1e400", 0}, {"nan", 0},
+      {"1 234 567,89", 1234567.89}, {"1'234.56", 1234.56}, {" 12.5 ", 12.5}, {"", 0}, {"abc", 0}, {"1e400", 0}, {"nan", 0},
   };
   for (const auto& [text, want] : cases) {
     EXPECT_DOUBLE_EQ(parseCleanFloat(text), want) << text;
@@ -39,7 +39,9 @@ TEST_F(InvoiceParserTest, AmountAndCurrency) {
       {"თანხა: 23600.00 GEL", 2360000, "GEL"},
       {"total amount = 99,50", 9950, "EUR"},  // no currency named
       {"payable: 500 USD", 0, ""},            // no decimals
-      {"Total: 1.234,56 EUR", 123, "EUR"},    // the label reads "1.23"
+      {"Total: 1.234,56 EUR", 123456, "EUR"},
+      {"Итого: 1'234.56 CHF", 123456, "CHF"},
+      {"Total: 1.234 EUR", 0, ""},            // not two decimals: not an amount
       {"Bank charges 1.234,56 EUR", 0, ""},   // no label, comma decimal
       {"We ask for USD 1,250.00 by Friday", 125000, "USD"},
       {"Please transfer 310.40 GBP", 31040, "GBP"},

@@ -77,7 +77,7 @@ TEST_F(QRReaderTest, EPCAmountLine) {
     const char* currency;
   };
   const Case cases[] = {
-      {"EUR12.5", 1250, "EUR"},     {"EUR 12,50", 1250, "EUR"}, {"USD1.234", 123, "USD"},
+      {"EUR12.5", 1250, "EUR"},     {"EUR 12,50", 1250, "EUR"}, {"USD1.234", 0, "USD"},
       {"OMR1.234", 1234, "OMR"},    {"eur12.50", 0, "EUR"},     {"EUR12 50", 0, "EUR"},
       {"EUR12.5000", 0, "EUR"},     {"EUR", 0, "EUR"},          {"CHF 7", 700, "CHF"},
   };

@@ -269,7 +269,9 @@ TEST(ProcessAndValidate, PlaceholderAndMissingTownsGetTheCountrysDefaultTown) {
       {"N/A", "DE", "DEUTDEMM", {"GE.PMPG.PLACEHOLDER_TOWN", "GE.PMPG.CREDITOR_UNSTRUCTURED"}, "Munich"},
       {"Н/А", "TR", "", {"GE.PMPG.PLACEHOLDER_TOWN", "GE.PMPG.CREDITOR_UNSTRUCTURED"}, "Istanbul"},  // Cyrillic
       {"", "", "COBADEFF", {"GE.PMPG.CREDITOR_UNSTRUCTURED"}, "Munich"},
-      {"", "", "", {"GE.PMPG.CREDITOR_UNSTRUCTURED"}, "Tbilisi"},
+      {"", "GE", "", {"GE.PMPG.CREDITOR_UNSTRUCTURED"}, "Tbilisi"},
+      {"", "", "", {"GE.PMPG.CREDITOR_UNSTRUCTURED"}, nullptr},    // nothing names a country
+      {"", "IT", "", {"GE.PMPG.CREDITOR_UNSTRUCTURED"}, nullptr},  // no default town known
       {"Munich", "Germany", "DEUTDEMM", {}, ""},
   };
   for (const auto& c : cases) {
@@ -283,6 +285,10 @@ TEST(ProcessAndValidate, PlaceholderAndMissingTownsGetTheCountrysDefaultTown) {
     for (const auto& f : p.Findings) {
       if (f.FieldPath == "Creditor.Address.TownName") {
         town_rules.push_back(f.RuleID);
+        if (c.town_suggestion == nullptr) {
+          EXPECT_FALSE(f.Suggestion.has_value()) << f.RuleID << " proposes " << f.Suggestion->ProposedVal;
+          continue;
+        }
         ASSERT_TRUE(f.Suggestion.has_value()) << f.RuleID;
         EXPECT_EQ(f.Suggestion->FieldPath, "Creditor.Address.TownName");
         EXPECT_EQ(f.Suggestion->ProposedVal, c.town_suggestion) << c.town << "/" << c.country << "/" << c.bic;
@@ -473,7 +479,21 @@ TEST(SummarizeFindings, SignalFollowsTheHeaviestSeverity) {
   }
 }
 
-TEST(DefaultTownForCountry, CountryThenBICCountryThenTbilisi) {
+// A cleared form: nobody on either side, so no town is proposed for anyone.
+TEST(ProcessAndValidate, EmptyPartiesGetNoInventedTown) {
+  domain::PaymentInstruction p;
+  p.Amount = {0, "GEL"};
+  p.Rail = "ATS";
+  p.Debtor.Address.Country = "GE";
+  ProcessAndValidate(&p);
+  for (const char* rule : {"GE.PMPG.DEBTOR_UNSTRUCTURED", "GE.PMPG.CREDITOR_UNSTRUCTURED"}) {
+    const domain::Finding* f = findRule(p, rule);
+    ASSERT_NE(f, nullptr) << rule;
+    EXPECT_FALSE(f->Suggestion.has_value()) << rule << " proposes " << f->Suggestion->ProposedVal;
+  }
+}
+
+TEST(DefaultTownForCountry, CountryThenBICCountryElseNone) {
   struct {
     const char* country;
     const char* bic;
@@ -481,9 +501,9 @@ TEST(DefaultTownForCountry, CountryThenBICCountryThenTbilisi) {
   } cases[] = {
       {"DE", "", "Munich"},     {" ae ", "", "Dubai"},      {"CH", "", "Zurich"},
       {"CN", "", "Shanghai"},   {"FR", "", "Paris"},        {"GB", "", "London"},
-      {"TR", "", "Istanbul"},   {"US", "", "New York"},     {"IT", "COBADEFF", "Tbilisi"},
-      {"", "COBADEFF", "Munich"}, {"", "isbktris", "Istanbul"}, {"", "COBAD", "Tbilisi"},
-      {"", "", "Tbilisi"},      {"GE", "", "Tbilisi"},
+      {"TR", "", "Istanbul"},   {"US", "", "New York"},     {"IT", "COBADEFF", ""},
+      {"", "COBADEFF", "Munich"}, {"", "isbktris", "Istanbul"}, {"", "COBAD", ""},
+      {"", "", ""},             {"GE", "", "Tbilisi"},      {"", "TBCBGE22", "Tbilisi"},
   };
   for (const auto& c : cases) EXPECT_EQ(defaultTownForCountry(c.country, c.bic), c.town) << c.country << c.bic;
 }

@@ -38,14 +38,50 @@ function fieldForPath(path) {
   return hit ? hit[1] : '';
 }
 
-// Explanation of a rule in the current language: the rulepack's own text, or
-// for Vovizazn the terminal's built-in explanations.
-function explanation(ruleId) {
+// The rulepack rule that says in words what a core check found, for the
+// checks that have no text of their own: its texts exist in every language.
+const RULEPACK_COUNTERPART = {
+  'GE.IBAN.DEBTOR_INVALID': 'IBAN-003', 'GE.IBAN.CREDITOR_INVALID': 'IBAN-001', 'GE.IBAN.FOREIGN_MOD97': 'IBAN-001',
+  'GE.PMPG.DEBTOR_UNSTRUCTURED': 'ADDR-003', 'GE.PMPG.CREDITOR_UNSTRUCTURED': 'ADDR-001',
+  'GE.AMOUNT.NON_POSITIVE': 'AMNT-001', 'GE.TBC.FX_BANK_BIC_INVALID': 'BIC-001', 'GE.3REG.PURPOSE_INVALID': 'PURP-002',
+};
+// Placeholder checks name the side in their field path.
+const PLACEHOLDER_COUNTERPART = { Debtor: 'ADDR-005', Creditor: 'ADDR-006' };
+
+function rulepackText(ruleId) {
   const rule = ((state.ref && state.ref.client_rules) || []).find((r) => r.id === ruleId);
   const text = rule && rule.text && (rule.text[state.lang] || null);
-  if (text && (text.title || text.why)) return text;
-  if (state.lang === 'ka' && KA_EXPLANATIONS[ruleId]) return KA_EXPLANATIONS[ruleId];
-  return null;
+  return text && (text.title || text.why) ? text : null;
+}
+
+function counterpartRule(f) {
+  if (/^GE\.PMPG\.PLACEHOLDER/.test(f.rule_id || '')) return PLACEHOLDER_COUNTERPART[(f.field_path || '').split('.')[0]];
+  return RULEPACK_COUNTERPART[f.rule_id];
+}
+
+// Explanation of a finding in the current language: the rulepack's text of
+// its rule, for Vovizazn the terminal's built-in explanations, and in the
+// languages other than the core's own English the text of the rulepack rule
+// that says the same.
+function explanation(f) {
+  const own = rulepackText(f.rule_id);
+  if (own) return own;
+  if (state.lang === 'ka' && KA_EXPLANATIONS[f.rule_id]) return KA_EXPLANATIONS[f.rule_id];
+  const counterpart = state.lang !== 'en' && counterpartRule(f);
+  return counterpart ? rulepackText(counterpart) : null;
+}
+
+// The message of a finding: the page's own findings are written in the
+// current language, the core's are its English text.
+function findingMessage(f) {
+  return f.page_text ? trFill(f.page_text.key, f.page_text.values) : f.message;
+}
+
+// One line for the field the finding belongs to.
+function findingTitle(f) {
+  if (f.page_text) return findingMessage(f);
+  const ex = explanation(f);
+  return ex && ex.title ? ex.title : f.message;
 }
 
 function sortedFindings(result) {
@@ -62,7 +98,7 @@ function renderFindings(result) {
   show($('findingsCard'), findings.length > 0 || state.outputOpen || state.itMode);
   const rows = findings.map((f) => {
     const sev = f.severity === 'BLOCK' ? `BLOCK · ${reasonCode(f.rule_id)}` : f.severity;
-    const ex = explanation(f.rule_id);
+    const ex = f.page_text ? null : explanation(f);
     const fieldId = fieldForPath(f.field_path);
     const s = f.suggestion;
     const fixField = s && FIX_MAP[s.field_path];
@@ -73,7 +109,7 @@ function renderFindings(result) {
     }
     return html`<li class="finding" data-test="finding" data-severity="${f.severity}" data-rule="${f.rule_id}">
       <span class="finding-sev" data-test="finding-sev">${sev}</span>
-      <div class="finding-msg">${ex ? html`<b>${ex.title}</b> — ${ex.why}` : f.message}</div>
+      <div class="finding-msg">${ex ? html`<b>${ex.title}</b> — ${ex.why}` : findingMessage(f)}</div>
       ${ex && ex.fix ? html`<div class="finding-fix-text">${ex.fix}</div>` : ''}
       <div class="finding-meta"><span>${f.rule_id}</span>${f.field_path ? html`<button type="button" class="finding-field" data-test="finding-field" data-field="${fieldId}" title="${tr('fieldFocus')}">${f.field_path}</button>` : ''}${f.iso_tag ? html`<span>&lt;${f.iso_tag}&gt;</span>` : ''}</div>
       ${fixButton}

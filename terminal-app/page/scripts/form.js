@@ -11,11 +11,28 @@ function setVal(id, value) {
 }
 const checked = (id) => !!($(id) && $(id).checked);
 
+// The amount field read for the chosen currency: readAmount's answer plus the
+// currency and its digits. An amount that cannot be read is never sent as
+// another number: the request carries zero and the page reports the field.
+function formAmount() {
+  const currency = val('Currency') || 'GEL';
+  const digits = minorDigits(currency);
+  return { ...readAmount(val('Amount'), digits), currency, digits };
+}
+
+// The amount as a decimal text with the currency's digits, "" when the field
+// is empty or cannot be read.
+function formAmountText() {
+  const a = formAmount();
+  return a.ok && !a.empty ? formatMinor(a.minor, a.digits) : '';
+}
+
 // The request of the processing route: a payment instruction plus the
 // WS-Security credentials of the settings.
 function buildPayment() {
   const cfg = state.cfg || loadCfg();
-  const currency = val('Currency') || 'GEL';
+  const amount = formAmount();
+  const currency = amount.currency;
   const docNo = parseInt(val('DocNo'), 10);
   const req = {
     end_to_end_id: val('E2E'),
@@ -24,7 +41,7 @@ function buildPayment() {
     rail: val('Rail'),
     charge_bearer: val('ChrgBr'),
     priority: val('Priority'),
-    amount: { minor: toMinorUnits(val('Amount'), minorDigits(currency)), currency },
+    amount: { minor: amount.ok ? amount.minor : 0, currency },
     debtor: {
       name: val('DbtrName'), tax_id: val('DbtrTIN'), account: val('DbtrAccount'),
       address: {

@@ -7,6 +7,11 @@ function tr(key) {
   return key;
 }
 
+// A text with {name} places filled from the values.
+function trFill(key, values) {
+  return tr(key).replace(/\{(\w+)\}/g, (m, name) => (values[name] !== undefined ? String(values[name]) : m));
+}
+
 // Elements carry their key in data-i18n (text) and data-i18n-title (tooltip
 // and accessible name).
 function applyTexts(root = document) {

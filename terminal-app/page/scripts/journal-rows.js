@@ -1,6 +1,6 @@
 // ---- Journal rows and fee records: their shape and where they come from -----
 const JOURNAL_FIELDS = ['id', 'docNo', 'date', 'e2e', 'debtor', 'debtorTin', 'creditor', 'creditorBic', 'amount', 'ccy',
-  'rail', 'purpose', 'remittance', 'txSts', 'book', 'statusHuman', 'feeAmt', 'feeCcy', 'feeRef', 'uetr'];
+  'rail', 'purpose', 'remittance', 'txSts', 'book', 'statusHuman', 'feeAmt', 'feeCcy', 'feeRef', 'uetr', 'sample'];
 const FEE_FIELDS = ['id', 'kind', 'msg_id', 'uetr', 'amount', 'ccy', 'description', 'received_at'];
 
 // Every member as text, so rows from storage or the service render alike.
@@ -45,7 +45,7 @@ function rowFromReceipt(record) {
     debtorTin: f.debtor.id || val('DbtrTIN'),
     creditor: f.creditor.name || val('CdtrName'),
     creditorBic: f.creditorBic || val('CdtrBic'),
-    amount: amount || twoDecimals(val('Amount')) || '0.00',
+    amount: amount || formAmountText() || '0.00',
     ccy: (amount && f.ccy) || val('Currency') || 'GEL',
     rail: RAIL_NAMES[val('Rail')] || val('Rail'),
     purpose: [f.purpose || reg.purpose_code || formPurpose, f.category || reg.category_purpose || formCategory].filter(Boolean).join(' / '),

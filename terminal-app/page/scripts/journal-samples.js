@@ -1,5 +1,6 @@
 // ---- The journal's sample rows, shown while nothing usable is stored --------
-// All paid on 16 October 2026 by the scenarios' sample debtor company.
+// All paid on 16 October 2026 by the scenarios' sample debtor company, and
+// marked as samples wherever they are shown.
 const JOURNAL_SAMPLES = [
   {
     id: 'PMT-000027', docNo: '20002', e2e: 'INV-TR-260127', creditor: 'Bosphorus Tekstil A.S.', creditorBic: 'ISBKTRIS',
@@ -43,4 +44,4 @@ const JOURNAL_SAMPLES = [
     statusHuman: 'На проверке у офицера банка', feeAmt: '', feeCcy: '', feeRef: '',
     uetr: '1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c09',
   },
-].map((row) => ({ ...row, date: '2026-10-16', debtor: SCENARIO_DEBTOR.DbtrName, debtorTin: SCENARIO_DEBTOR.DbtrTIN }));
+].map((row) => ({ ...row, date: '2026-10-16', debtor: SCENARIO_DEBTOR.DbtrName, debtorTin: SCENARIO_DEBTOR.DbtrTIN, sample: 'yes' }));

@@ -47,6 +47,7 @@ function upsertJournalRow(row) {
   const existing = rows.find((r) => sameRow(r, row));
   if (existing) {
     JOURNAL_FIELDS.forEach((k) => { if (row[k] !== '') existing[k] = row[k]; });
+    existing.sample = asText(row.sample); // a real receipt makes a sample row real
   } else {
     rows.unshift(journalRow(row));
   }

@@ -50,8 +50,8 @@ function paymentRowsTable(rows) {
   return html`<table class="journal-table">
     <thead><tr><th scope="col">Платёж / E2E</th><th scope="col">Дата</th><th scope="col">Плательщик</th><th scope="col">Получатель</th>
       <th scope="col" class="num">Сумма</th><th scope="col">Комиссия</th><th scope="col">Назначение</th><th scope="col">Статус</th><th scope="col"><span class="sr-only">Квитанция</span></th></tr></thead>
-    <tbody>${rows.map((r) => html`<tr data-test="journal-row" data-id="${r.id}">
-      <td><b class="mono nowrap">${r.id}</b><div class="sub mono">${r.e2e}</div></td>
+    <tbody>${rows.map((r) => html`<tr data-test="journal-row" data-id="${r.id}" ${r.sample ? html`class="sample" data-sample="true"` : ''}>
+      <td><b class="mono nowrap">${r.id}</b>${r.sample ? html`<span class="sample-mark" data-test="journal-sample">${tr('sampleRow')}</span>` : ''}<div class="sub mono">${r.e2e}</div></td>
       <td class="mono nowrap">${r.date}</td>
       <td>${r.debtor}<div class="sub mono">${r.debtorTin ? `ИНН ${r.debtorTin}` : ''}</div></td>
       <td>${r.creditor}<div class="sub"><span class="mono">${r.creditorBic}</span>${r.rail ? ` · ${r.rail}` : ''}</div></td>

@@ -60,6 +60,12 @@ async function dispatchToOfficerCore() {
     notice(tr('sendNothing'));
     return;
   }
+  const unreadable = amountFinding(); // never sent as the zero the core was given
+  if (unreadable) {
+    notice(findingMessage(unreadable), 'bad');
+    focusField('Amount');
+    return;
+  }
   dispatchInFlight = true;
   setSendButtonsBusy(true);
   showOfficerBar({ state: 'busy' });

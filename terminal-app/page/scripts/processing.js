@@ -15,14 +15,14 @@ async function runProcessing() {
   const res = await apiPost('/api/ge/process', request, { timeout: PROCESS_TIMEOUT_MS });
   if (seq !== state.seq) return; // a newer run has started meanwhile
   if (res.ok) {
-    state.last = res.data;
+    state.last = withFormChecks(res.data);
     state.lastIsPreview = false;
     setEngine('online');
-    renderResult(res.data);
+    renderResult(state.last);
     return;
   }
   try {
-    state.last = buildLocalPreview(request);
+    state.last = withFormChecks(buildLocalPreview(request));
     state.lastIsPreview = true;
     setEngine('preview', res.error);
     renderResult(state.last);

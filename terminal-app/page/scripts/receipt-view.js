@@ -55,7 +55,7 @@ function receiptParties(f) {
 function receiptAmount(f) {
   const amount = hundredthsText(f.minor);
   if (amount) return `${groupedAmount(amount)} ${f.ccy}`.trim();
-  return val('Amount') ? `${groupedAmount(val('Amount'))} ${val('Currency')}` : '—';
+  return formAmountText() ? `${groupedAmount(formAmountText())} ${val('Currency')}` : '—';
 }
 
 function receiptTimestamp(f) {

@@ -21,6 +21,7 @@ function renderResult(r) {
   renderCreditorBadge(p);
   renderIntermediaryHint(p);
   renderFindings(r);
+  renderFieldErrors(sortedFindings(r));
   renderOutputs();
   performance.mark('vel-result'); // user timing: what the page benchmarks measure
 }
@@ -28,7 +29,6 @@ function renderResult(r) {
 function renderBankBadge(r, p) {
   const badge = $('bankBadge');
   const invalid = sortedFindings(r).find((f) => f.rule_id === 'GE.IBAN.DEBTOR_INVALID');
-  $('DbtrAccount').classList.toggle('invalid', !!invalid);
   if (invalid) {
     badge.textContent = invalid.message;
     badge.className = 'badge bad';

@@ -3,7 +3,7 @@
 const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const { terminalSuite } = require('./lib/suite');
-const { hook, settled } = require('./lib/browser');
+const { hook, settled, afterRun } = require('./lib/browser');
 
 const suite = terminalSuite({ open: true });
 let page; let context; let realAnswer;
@@ -95,4 +95,20 @@ test('no findings shows the ready text', async () => {
   assert.match(await hook(page, 'findings').innerText(), /✓ Structure is valid — ready to send to Bank Server\./);
   assert.equal(await hook(page, 'fix-all').isVisible(), false);
   await hook(page, 'output-toggle').click();
+});
+
+test('a mistyped IBAN gets no fix, only the advice to check it against its document, in every language', async () => {
+  await afterRun(page, () => hook(page, 'scenario-DE').click());
+  await afterRun(page, () => page.fill('#CdtrAccount', 'DE89 3704 0044 0532 0130 01'));
+  const row = page.locator('[data-rule="GE.IBAN.FOREIGN_MOD97"]');
+  assert.equal(await row.count(), 1);
+  assert.equal(await row.locator('[data-test="fix"]').count(), 0);
+  const advice = { ka: /გადაამოწმეთ IBAN ინვოისთან/, ru: /Сверьте IBAN с инвойсом/, en: /check the IBAN against the invoice$/ };
+  for (const [lang, text] of Object.entries(advice)) {
+    await hook(page, `lang-${lang}`).click();
+    assert.match((await row.locator('.finding-msg, .finding-fix-text').allInnerTexts()).join(' '), text, lang);
+  }
+  // Check digits left open are filled in.
+  await afterRun(page, () => page.fill('#CdtrAccount', 'DE00370400440532013000'));
+  assert.equal(await row.locator('[data-test="fix"]').innerText(), '⚡ Auto-fix → DE89370400440532013000');
 });

@@ -39,12 +39,14 @@ function fieldForPath(path) {
 }
 
 // Explanation of a rule in the current language: the rulepack's own text, or
-// for Vovizazn the terminal's built-in explanations.
+// the terminal's built-in explanations (Vovizazn, and Russian for the account
+// findings).
 function explanation(ruleId) {
   const rule = ((state.ref && state.ref.client_rules) || []).find((r) => r.id === ruleId);
   const text = rule && rule.text && (rule.text[state.lang] || null);
   if (text && (text.title || text.why)) return text;
   if (state.lang === 'ka' && KA_EXPLANATIONS[ruleId]) return KA_EXPLANATIONS[ruleId];
+  if (state.lang === 'ru' && RU_EXPLANATIONS[ruleId]) return RU_EXPLANATIONS[ruleId];
   return null;
 }
 

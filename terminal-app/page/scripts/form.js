@@ -48,6 +48,8 @@ function buildPayment() {
     wsse_user: cfg.user || '', wsse_pass: cfg.secret || '', wsse_nonce: cfg.nonce || '',
   };
   if (val('IntrmyBic')) req.intermediary_agent = { bic: val('IntrmyBic').toUpperCase(), name: val('IntrmyName') };
+  // An intermediary without a BIC tells the core not to add one by routing.
+  else if (state.noIntermediary) req.intermediary_agent = { bic: '', name: '' };
   if (checked('TP')) req.ultimate_debtor = { name: val('TPName'), tax_id: val('TPCode'), is_personal_id: val('TPCode').length === 11 };
   return req;
 }
@@ -70,6 +72,7 @@ function fillFromPayment(p) {
   setThirdParty(false);
   ['TPName', 'TPCode', 'DbtrLoc', 'DbtrFloor', 'DbtrRoom', 'CdtrFloor', 'CdtrRoom', 'CdtrTIN', 'IntrmyBic', 'IntrmyName'].forEach((id) => setVal(id, ''));
   setVal('Purpose', 'AUTO');
+  setNoIntermediary(false);
   const put = (id, v) => { if (v !== undefined && v !== null && String(v) !== '') setVal(id, String(v)); };
   const d = p.debtor || {}; const da = d.address || {};
   const c = p.creditor || {}; const ca = c.address || {};
@@ -81,7 +84,9 @@ function fillFromPayment(p) {
   put('CdtrFloor', ca.floor); put('CdtrRoom', ca.room); put('CdtrPost', ca.post_code); put('CdtrCountry', ca.country);
   const agent = p.creditor_agent || {};
   put('CdtrBic', agent.bic); put('CdtrBank', agent.name);
-  const im = p.intermediary_agent || {};
+  // An intermediary that routing added stays routing's: the next run adds it
+  // again, shown as added, and the user can still remove it.
+  const im = addedByRouting(p) ? {} : (p.intermediary_agent || {});
   put('IntrmyBic', im.bic); put('IntrmyName', im.name);
   const ud = p.ultimate_debtor;
   if (ud && (ud.name || ud.tax_id)) { setThirdParty(true); put('TPName', ud.name); put('TPCode', ud.tax_id); }

@@ -91,6 +91,7 @@ function loadScenario(code) {
   if (!fields) return;
   markScenario(code);
   setThirdParty(false);
+  setNoIntermediary(false);
   ['TPName', 'TPCode', 'DbtrLoc', 'DbtrFloor', 'DbtrRoom', 'CdtrFloor', 'CdtrRoom', 'DbtrRawAddr', 'CdtrRawAddr'].forEach((id) => setVal(id, ''));
   setVal('TreasurySelect', '');
   setVal('CategoryPurpose', 'AUTO');
@@ -109,6 +110,7 @@ function clearForm() {
     if (el.type === 'checkbox') el.checked = false; else el.value = '';
   });
   setThirdParty(false);
+  setNoIntermediary(false);
   setVal('Currency', 'GEL'); setVal('Rail', 'ATS'); setVal('ChrgBr', 'SHAR'); setVal('Purpose', 'AUTO');
   setVal('CategoryPurpose', 'AUTO'); setVal('Priority', 'NORM'); setVal('DocNo', '1001'); setVal('ExecDate', todayISO());
   setVal('DbtrCountry', 'GE'); setVal('TreasurySelect', '');

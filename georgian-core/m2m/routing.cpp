@@ -98,6 +98,8 @@ M2MRoutingPlan BuildRoutingChain(const domain::PaymentInstruction* p) {
     auto [entry, known] = LookupBIC(plan.CorrespondentBIC);
     correspondent = known ? entry : BICEntry{};
     if (!p->IntermediaryAgt->Name.empty()) correspondent.BankName = p->IntermediaryAgt->Name;
+  } else if (p->IntermediaryAgt) {
+    // An intermediary without a BIC: the user chose to send without one.
   } else if (auto [entry, found] = FindCorrespondent(sender, receiver, currency); found) {
     plan.CorrespondentBIC = entry.BIC;
     correspondent = std::move(entry);

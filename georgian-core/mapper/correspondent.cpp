@@ -47,6 +47,8 @@ void AutoPopulateCorrespondent(domain::PaymentInstruction* inst) {
   const auto& names = knownCorrespondentNames();
   const auto name = names.find(bic);
   agent.Name = name != names.end() ? name->second : bic;
+  inst->DecisionTrail.push_back(
+      domain::DecisionStep{"mapper:correspondent", "IntermediaryAgt.BIC", "", bic, kRuleIntermediaryAdded});
   inst->IntermediaryAgt = std::move(agent);
 }
 

@@ -41,7 +41,11 @@ domain::TBCOrderType ClassifyTBCOrderType(const domain::PaymentInstruction* inst
 
 // Sets IntermediaryAgt to the debtor bank's primary correspondent for the
 // payment currency, for SWIFT or non-GEL payments that have none yet, unless
-// the creditor's bank is that correspondent itself.
+// the creditor's bank is that correspondent itself. An intermediary given
+// without a BIC is the user's choice of none and stays. What it adds is
+// recorded as a decision step with this rule, so the page can show it as
+// added and let the user remove it.
+inline constexpr const char* kRuleIntermediaryAdded = "GE.ROUTING.INTERMEDIARY_ADDED";
 void AutoPopulateCorrespondent(domain::PaymentInstruction* inst);
 
 struct ExtractedTaxIdentifier {

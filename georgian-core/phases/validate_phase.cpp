@@ -4,6 +4,7 @@
 #include "m2m/routing.h"
 #include "phases/pipeline.h"
 #include "support/goformat.h"
+#include "support/strings.h"
 #include "validator/engine.h"
 
 namespace vel::phases {
@@ -16,6 +17,8 @@ constexpr double kConfidenceThreshold = 0.8;
 
 // The creditor bank's name, and the creditor's country and town where the
 // form left them empty, from the directory row of the creditor agent's BIC.
+// The bank's town stands in only for a creditor with no address of its own:
+// beside a street it would place the creditor in the bank's town.
 void completeFromBICDirectory(PaymentInstruction& p) {
   if (p.CreditorAgent.BIC.empty()) return;
   auto [entry, found] = m2m::LookupBIC(p.CreditorAgent.BIC);
@@ -23,7 +26,9 @@ void completeFromBICDirectory(PaymentInstruction& p) {
   if (p.CreditorAgent.Name.empty()) p.CreditorAgent.Name = entry.BankName;
   domain::PostalAddress& address = p.Creditor.Address;
   if (address.Country.empty() && !entry.Country.empty()) address.Country = entry.Country;
-  if (address.TownName.empty() && !entry.City.empty()) address.TownName = entry.City;
+  const bool own_address = !address.StreetName.empty() || !address.Building.empty() || !address.PostCode.empty() ||
+                           !support::TrimSpace(p.Creditor.RawAddressStr).empty();
+  if (address.TownName.empty() && !own_address && !entry.City.empty()) address.TownName = entry.City;
 }
 
 void warnLowConfidence(PaymentInstruction& p, double confidence, const char* rule, const char* party,

@@ -23,7 +23,15 @@ struct SanitizedAddress {
   domain::PostalAddress Address;
   std::vector<domain::Truncation> Truncations;  // town, building, street
   std::vector<domain::Finding> Findings;        // country, town placeholder, post-code placeholder
+  // Every field whose text changed on its way to Latin X (letters spelt
+  // otherwise or dropped, a town replaced by its Latin name), for the audit.
+  std::vector<domain::DecisionStep> Changes;
 };
+
+// The stage and rule of the audit's record of an address field changed on
+// its way to Latin X.
+inline constexpr const char* kStageTransliteration = "sanitizer:translit";
+inline constexpr const char* kRuleAddressLatinX = "GE.LATINX.ADDRESS";
 
 // The sanitizing pass for one party's address. `role` names the party in
 // field paths ("Debtor", "Creditor"); an address with neither street nor town

@@ -1,11 +1,14 @@
 // ParseAndPlaceRawAddress: each step recognises one kind of piece in the
 // remaining text, fills its field and removes the piece, so that what is left
 // at the end is the street.
+#include <algorithm>
+
 #include "library/catalog.h"
 #include "sanitizer/address.h"
 #include "sanitizer/address_patterns.h"
 #include "sanitizer/text.h"
 #include "support/strings.h"
+#include "support/unicode.h"
 #include "support/utf8.h"
 
 namespace vel::sanitizer {
@@ -162,16 +165,72 @@ void takeFloorRoomAndBuildingName(std::string& rest, PostalAddress& a) {
   }
 }
 
-void takePostCode(std::string& rest, PostalAddress& a) {
+constexpr size_t kNotFound = std::string::npos;
+
+// Takes the post code out of the line; gives where it stood, or kNotFound.
+size_t takePostCode(std::string& rest, PostalAddress& a) {
   if (auto m = support::FindSubmatch(ukPostCodePattern(), rest)) {
     a.PostCode = support::ToUpper(support::TrimSpace(m->group[1]));
+    const size_t at = rest.find(m->group[1]);
     rest = removeFirst(rest, m->group[1]);
-    return;
+    return at;
   }
   const RE2& re = a.Country == "GE" ? vovizaznPostCodePattern() : genericPostCodePattern();
   if (auto m = support::FindSubmatch(re, rest); m && !IsForbiddenPlaceholder(m->group[1])) {
     a.PostCode = std::string(m->group[1]);
+    const size_t at = rest.find(m->group[1]);
     rest = removeFirst(rest, m->group[1]);
+    return at;
+  }
+  return kNotFound;
+}
+
+// Words that can name a town: a letter, no digit, more than two characters
+// (a two-letter part is a country code, and stays in the street).
+bool isTownText(std::string_view text) {
+  if (support::RuneCount(text) < 3) return false;
+  bool letter = false;
+  bool digit = false;
+  support::ForEachRune(text, [&](char32_t r, size_t, size_t) {
+    letter = letter || support::IsLetterRune(r);
+    digit = digit || support::IsDigitRune(r);
+  });
+  return letter && !digit;
+}
+
+void takeTown(std::string& rest, size_t from, size_t to, PostalAddress& a) {
+  a.TownName = std::string(support::TrimSpace(std::string_view(rest).substr(from, to - from)));
+  rest.erase(from, to - from);
+}
+
+// A town the catalog does not know is read from the line's own layout: the
+// words beside the post code in its part ("68159 Mannheim", "Leeds LS1 4AP"),
+// else, abroad, a last part of words after the street ("Hafenstrasse 12,
+// Mannheim"). Nothing else in the line names the town, so without this the
+// town would be left to guesses from elsewhere.
+void takeTownBesidePostCode(std::string& rest, size_t post_code_at, PostalAddress& a) {
+  if (post_code_at != kNotFound) {
+    post_code_at = std::min(post_code_at, rest.size());
+    const size_t comma_before = post_code_at == 0 ? kNotFound : rest.rfind(',', post_code_at - 1);
+    const size_t part_start = comma_before == kNotFound ? 0 : comma_before + 1;
+    const size_t part_end = std::min(rest.find(',', post_code_at), rest.size());
+    if (isTownText(support::TrimSpace(std::string_view(rest).substr(post_code_at, part_end - post_code_at)))) {
+      takeTown(rest, post_code_at, part_end, a);
+      return;
+    }
+    if (part_start > 0 &&
+        isTownText(support::TrimSpace(std::string_view(rest).substr(part_start, post_code_at - part_start)))) {
+      takeTown(rest, part_start, post_code_at, a);
+      return;
+    }
+  }
+  if (a.Country.empty() || a.Country == "GE") return;
+  const size_t end = rest.find_last_not_of(" ,");
+  if (end == kNotFound) return;
+  const size_t comma = rest.rfind(',', end);
+  if (comma == kNotFound || support::TrimSpace(std::string_view(rest).substr(0, comma)).empty()) return;
+  if (isTownText(support::TrimSpace(std::string_view(rest).substr(comma + 1, end + 1 - comma - 1)))) {
+    takeTown(rest, comma + 1, end + 1, a);
   }
 }
 
@@ -211,7 +270,8 @@ PostalAddress ParseAndPlaceRawAddress(std::string_view raw_address, std::string_
   takeTbilisiDistrict(cat, rest, a);
   if (a.TownName.empty()) takeInternationalHub(cat, rest, a);
   takeFloorRoomAndBuildingName(rest, a);
-  takePostCode(rest, a);
+  const size_t post_code_at = takePostCode(rest, a);
+  if (a.TownName.empty()) takeTownBesidePostCode(rest, post_code_at, a);
   takeBuilding(rest, a);
   takeStreet(rest, a);
 

@@ -43,6 +43,23 @@ Truncation truncation(std::string_view role, const char* field, const std::strin
 
 std::string stripListPunctuation(std::string_view s) { return std::string(support::Trim(s, ", ;")); }
 
+// Notes a field whose text was changed on its way out; a change of case or
+// of blanks alone is none.
+void noteChange(std::string_view role, const char* field, std::string_view given, const std::string& sent,
+                std::vector<domain::DecisionStep>& changes) {
+  std::string before = support::CollapseSpaces(given);
+  if (support::EqualFold(before, sent)) return;
+  changes.push_back(domain::DecisionStep{kStageTransliteration, std::string(role) + ".Address." + field,
+                                         std::move(before), sent, kRuleAddressLatinX});
+}
+
+std::string latinField(std::string_view role, const char* field, std::string_view text,
+                       std::vector<domain::DecisionStep>& changes) {
+  std::string latin = TransliterateToLatinX(text);
+  noteChange(role, field, text, latin, changes);
+  return latin;
+}
+
 // Splits the building number off a street that carries it ("Rustaveli Ave 12").
 void splitBuildingFromStreet(std::string& street, std::string& building) {
   if (auto m = support::FindSubmatch(buildingLabelPattern(), street)) {
@@ -90,9 +107,10 @@ SanitizedAddress sanitizeFields(std::string_view role, std::string_view raw_addr
   if (town_matched) {
     if (a.Country.empty()) a.Country = city.Country;
     if (a.CountrySubDiv.empty() && !city.Region.empty()) a.CountrySubDiv = city.Region;
+    noteChange(role, "TownName", town, city.TownName, out.Changes);
     town = city.TownName;
   } else {
-    town = TransliterateToLatinX(town);
+    town = latinField(role, "TownName", town, out.Changes);
   }
   if (const size_t len = support::RuneCount(town); len > kTownWidth) {
     std::string kept(support::TrimSpace(support::HeadRunes(town, kTownWidth)));
@@ -127,8 +145,8 @@ SanitizedAddress sanitizeFields(std::string_view role, std::string_view raw_addr
     if (auto m = support::FindSubmatch(roomPattern(), building)) a.Room = TransliterateToLatinX(m->group[1]);
   }
   if (building.empty() && !street.empty()) splitBuildingFromStreet(street, building);
-  street = TransliterateToLatinX(stripListPunctuation(street));
-  building = TransliterateToLatinX(stripListPunctuation(building));
+  street = latinField(role, "StreetName", stripListPunctuation(street), out.Changes);
+  building = latinField(role, "Building", stripListPunctuation(building), out.Changes);
   // Cleaning can empty a building of stray characters, or bare a number the
   // street's raw text hid behind them; the split is decided again on the
   // clean text, as the next validation of this payment would decide it.
@@ -142,9 +160,9 @@ SanitizedAddress sanitizeFields(std::string_view role, std::string_view raw_addr
   a.BuildingName = SliceRunes(a.BuildingName, kShortFieldWidth);
   a.Floor = SliceRunes(a.Floor, kLongFieldWidth);
   a.Room = SliceRunes(a.Room, kLongFieldWidth);
-  a.TownLocation = SliceRunes(TransliterateToLatinX(a.TownLocation), kShortFieldWidth);
-  a.DistrictName = SliceRunes(TransliterateToLatinX(a.DistrictName), kShortFieldWidth);
-  a.CountrySubDiv = SliceRunes(TransliterateToLatinX(a.CountrySubDiv), kShortFieldWidth);
+  a.TownLocation = SliceRunes(latinField(role, "TownLocation", a.TownLocation, out.Changes), kShortFieldWidth);
+  a.DistrictName = SliceRunes(latinField(role, "DistrictName", a.DistrictName, out.Changes), kShortFieldWidth);
+  a.CountrySubDiv = SliceRunes(latinField(role, "CountrySubDiv", a.CountrySubDiv, out.Changes), kShortFieldWidth);
   a.Dept = SliceRunes(a.Dept, kLongFieldWidth);
   a.SubDept = SliceRunes(a.SubDept, kLongFieldWidth);
   a.PostBox = SliceRunes(a.PostBox, kPostBoxWidth);
@@ -178,6 +196,14 @@ SanitizedAddress SanitizeAndSplitAddress(std::string_view role, std::string_view
   // building), as any later validation of the cleaned payment decides it.
   if (out.Address.StreetName.empty() && out.Address.TownName.empty() && !support::TrimSpace(raw_address).empty()) {
     out = sanitizeFields(role, raw_address, ParseAndPlaceRawAddress(raw_address, country));
+    // The parser wrote the fields in Latin X already; what it changed shows
+    // against the line it was given.
+    const std::string latin_line = TransliterateToLatinX(raw_address);
+    if (std::string line = support::CollapseSpaces(raw_address); !support::EqualFold(line, latin_line)) {
+      out.Changes.insert(out.Changes.begin(),
+                         domain::DecisionStep{kStageTransliteration, std::string(role) + ".RawAddressStr",
+                                              std::move(line), latin_line, kRuleAddressLatinX});
+    }
   }
   return out;
 }

@@ -11,7 +11,8 @@ namespace vel::sanitizer {
 
 // Turns any text into the Latin X set: Vovizazn legal-form and address
 // abbreviations become Latin ones, Vovizazn and Cyrillic letters are
-// transliterated, other characters outside the set are dropped, white space
+// transliterated, accented Latin letters are spelt the standard way (ä ae,
+// ß ss, é e, ł l), other characters outside the set are dropped, white space
 // is collapsed to single blanks and trimmed. Empty for empty or blank input.
 std::string TransliterateToLatinX(std::string_view text);
 

@@ -86,6 +86,43 @@ constexpr std::string_view kCyrillic[] = {
 };
 static_assert(std::size(kCyrillic) == 64);
 
+// Latin letters spelt otherwise than by their base letter: the German
+// umlauts with an e, and the letters that have no base letter to fall back
+// on. Every other accented Latin letter is written as the base letter of its
+// canonical decomposition (é e, ç c, ş s, å a, ő o). Sorted by letter.
+struct LatinSpelling {
+  char32_t letter;
+  std::string_view text;
+};
+constexpr LatinSpelling kLatinSpellings[] = {
+    {0x00C4, "AE"}, {0x00C6, "AE"}, {0x00D0, "D"},  {0x00D6, "OE"}, {0x00D8, "O"},  {0x00DC, "UE"},
+    {0x00DE, "TH"}, {0x00DF, "ss"}, {0x00E4, "ae"}, {0x00E6, "ae"}, {0x00F0, "d"},  {0x00F6, "oe"},
+    {0x00F8, "o"},  {0x00FC, "ue"}, {0x00FE, "th"}, {0x0110, "D"},  {0x0111, "d"},  {0x0126, "H"},
+    {0x0127, "h"},  {0x0131, "i"},  {0x0132, "IJ"}, {0x0133, "ij"}, {0x0138, "k"},  {0x013F, "L"},
+    {0x0140, "l"},  {0x0141, "L"},  {0x0142, "l"},  {0x0149, "n"},  {0x014A, "N"},  {0x014B, "n"},
+    {0x0152, "OE"}, {0x0153, "oe"}, {0x0166, "T"},  {0x0167, "t"},  {0x017F, "s"},  {0x1E9E, "SS"},
+};
+
+constexpr char32_t kFirstAccentedLatin = 0x00C0;
+constexpr char32_t kCombiningDiaeresis = 0x0308;
+constexpr std::string_view kAsciiLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// The Latin X spelling of a letter outside ASCII; empty for anything that
+// is not a Latin letter.
+std::string_view latinSpelling(char32_t r) {
+  const auto* end = std::end(kLatinSpellings);
+  const auto* it = std::lower_bound(std::begin(kLatinSpellings), end, r,
+                                    [](const LatinSpelling& s, char32_t v) { return s.letter < v; });
+  if (it != end && it->letter == r) return it->text;
+  const char32_t base = support::CanonicalBaseRune(r);
+  if (base >= 'A' && base <= 'Z') return kAsciiLetters.substr(base - 'A', 1);
+  if (base >= 'a' && base <= 'z') return kAsciiLetters.substr(26 + (base - 'a'), 1);
+  return {};
+}
+
 enum AsciiClass : uint8_t { kDrop, kKeep, kBlank };
 
 constexpr std::array<AsciiClass, 128> makeAsciiClasses() {
@@ -109,13 +146,14 @@ class LatinXWriter {
     switch (kAsciiClasses[static_cast<unsigned char>(c)]) {
       case kKeep:
         if (c == ' ') {
-          pending_blank_ = true;
+          blank();
         } else {
           flushBlank();
+          settleTail(c);
           out_.push_back(c);
         }
         return;
-      case kBlank: pending_blank_ = true; return;
+      case kBlank: blank(); return;
       case kDrop: return;
     }
   }
@@ -124,11 +162,31 @@ class LatinXWriter {
     for (char c : latin) Ascii(c);
   }
 
+  // One letter spelt with several (Ä AE, ß ss, ჟ Zh). The letters after a
+  // capital's first follow the case of the word around them: capitals among
+  // capitals (MUELLER, VAZHA), small beside a small letter (Mueller, Aepfel).
+  // A small letter's spelling is written in capitals only after a capital
+  // (STRASSE, but Strasse).
+  void Spelling(std::string_view latin, bool capital) {
+    if (latin.size() == 1) {
+      Ascii(latin[0]);
+      return;
+    }
+    const char before = previousLetter();
+    std::string_view tail = latin;
+    if (capital) {
+      Ascii(latin[0]);
+      tail.remove_prefix(1);
+    }
+    writeTail(tail, capital ? !isAsciiLower(before) : isAsciiUpper(before));
+  }
+
   void Rune(char32_t r) {
     if (r < 0x80) {
       Ascii(static_cast<char>(r));
     } else if (r >= kMkhedruliFirst && r < kMkhedruliFirst + std::size(kMkhedruli)) {
-      Text(kMkhedruli[r - kMkhedruliFirst]);
+      // Mkhedruli has no case; its letters are written as capitals.
+      Spelling(kMkhedruli[r - kMkhedruliFirst], true);
     } else if (r >= kCyrillicFirst && r < kCyrillicFirst + std::size(kCyrillic)) {
       Text(kCyrillic[r - kCyrillicFirst]);
     } else if (r == 0x0401) {  // Ё
@@ -136,20 +194,59 @@ class LatinXWriter {
     } else if (r == 0x0451) {  // ё
       Text("e");
     } else if (support::IsSpaceRune(r)) {
-      pending_blank_ = true;
+      blank();
+    } else if (r == kCombiningDiaeresis) {
+      // An umlaut typed as a separate mark (u followed by U+0308).
+      const char before = previousLetter();
+      if (before != 0 && std::string_view("AOUaou").find(before) != std::string_view::npos) {
+        writeTail("e", isAsciiUpper(before));
+      }
+    } else if (r >= kFirstAccentedLatin) {
+      if (std::string_view latin = latinSpelling(r); !latin.empty()) Spelling(latin, support::IsUpperRune(r));
     }
   }
 
   std::string Take() { return std::move(out_); }
 
  private:
+  static constexpr size_t kNoTail = std::string::npos;
+
+  void blank() {
+    pending_blank_ = true;
+    tail_ = kNoTail;
+  }
+
   void flushBlank() {
     if (pending_blank_ && !out_.empty()) out_.push_back(' ');
     pending_blank_ = false;
   }
 
+  // The letter written last, when nothing has come between it and the next
+  // character; 0 otherwise.
+  char previousLetter() const {
+    if (pending_blank_ || out_.empty()) return 0;
+    const char c = out_.back();
+    return isAsciiUpper(c) || isAsciiLower(c) ? c : 0;
+  }
+
+  // Writes the letters of a spelling after its first. Written in capitals,
+  // they turn small when a small letter follows them.
+  void writeTail(std::string_view tail, bool capitals) {
+    for (char c : tail) Ascii(capitals ? static_cast<char>(c & ~0x20) : static_cast<char>(c | 0x20));
+    tail_ = capitals ? out_.size() - tail.size() : kNoTail;
+  }
+
+  void settleTail(char next) {
+    if (tail_ == kNoTail) return;
+    if (isAsciiLower(next)) {
+      for (size_t i = tail_; i < out_.size(); ++i) out_[i] = static_cast<char>(out_[i] | 0x20);
+    }
+    tail_ = kNoTail;
+  }
+
   std::string out_;
   bool pending_blank_ = false;
+  size_t tail_ = kNoTail;  // where capitals of the last spelling begin
 };
 
 // A trie over the code points of the abbreviation sources.

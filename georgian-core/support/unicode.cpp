@@ -103,4 +103,15 @@ bool IsPunctRune(char32_t r) {
 
 bool IsControlRune(char32_t r) { return r < 0x20 || (r >= 0x7F && r < 0xA0); }
 
+char32_t CanonicalBaseRune(char32_t r) {
+  if (r < 0x80 || r > 0x10FFFF) return r;
+  // Canonical decompositions are at most four code points long.
+  constexpr utf8proc_ssize_t kRoom = 8;
+  utf8proc_int32_t parts[kRoom];
+  int boundclass = 0;
+  const utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(r), parts, kRoom,
+                                                     UTF8PROC_DECOMPOSE, &boundclass);
+  return n >= 1 && n <= kRoom ? static_cast<char32_t>(parts[0]) : r;
+}
+
 }  // namespace vel::support

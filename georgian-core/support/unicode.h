@@ -20,5 +20,8 @@ bool IsUpperRune(char32_t r);   // category Lu
 bool IsLowerRune(char32_t r);   // category Ll
 bool IsPunctRune(char32_t r);   // category P*
 bool IsControlRune(char32_t r); // category Cc
+// The first code point of the rune's canonical decomposition (é gives e,
+// ş gives s), or the rune itself when it has none (ø, ß).
+char32_t CanonicalBaseRune(char32_t r);
 
 }  // namespace vel::support

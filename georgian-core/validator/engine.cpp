@@ -44,16 +44,27 @@ void fillDefaults(PaymentInstruction& inst, const support::Timestamp& now) {
   if (inst.ChargeBearer.empty()) inst.ChargeBearer = domain::kChargeShared;
 }
 
+// A name whose Latin form is more than the typed name in capitals goes into
+// the audit with what it became.
+void noteLatinName(PaymentInstruction& inst, const domain::Party& party, const char* field, const char* rule) {
+  std::string typed = support::CollapseSpaces(party.Name);
+  if (support::EqualFold(typed, party.NameLatin)) return;
+  inst.DecisionTrail.push_back(
+      domain::DecisionStep{sanitizer::kStageTransliteration, field, std::move(typed), party.NameLatin, rule});
+}
+
 // Both names in SWIFT Latin capitals. A Vovizazn creditor name is only worth
 // a note when the payment leaves the national GEL rail.
 void transliterateNames(PaymentInstruction& inst) {
   inst.Debtor.NameLatin = support::ToUpper(sanitizer::TransliterateToLatinX(inst.Debtor.Name));
+  noteLatinName(inst, inst.Debtor, "Debtor.Name", "GE.LATINX.DEBTOR_NAME");
   if (sanitizer::ContainsVovizaznLetter(inst.Debtor.Name)) {
     add(inst, newFinding("GE.LATINX.DEBTOR_NAME", domain::kSeverityInfo, "Debtor.Name", "Dbtr/Nm",
                          "Debtor name transliterated from Mkhedruli to SWIFT Latin X: " +
                              support::Quote(inst.Debtor.NameLatin)));
   }
   inst.Creditor.NameLatin = support::ToUpper(sanitizer::TransliterateToLatinX(inst.Creditor.Name));
+  noteLatinName(inst, inst.Creditor, "Creditor.Name", "GE.LATINX.CREDITOR_NAME");
   const bool leaves_national_rail = inst.Rail == domain::kRailSWIFT || inst.Amount.Currency != "GEL";
   if (leaves_national_rail && sanitizer::ContainsVovizaznLetter(inst.Creditor.Name)) {
     add(inst, newFinding("GE.LATINX.CREDITOR_NAME", domain::kSeverityInfo, "Creditor.Name", "Cdtr/Nm",
@@ -73,15 +84,51 @@ void fillAgentFromBank(domain::FinancialAgent& agent, const domain::VovizaznBank
   }
 }
 
-// The check-digit repair of an account, offered only when it changes the
-// account: an account whose digits are right but which fails for another
-// reason has nothing to gain from it.
+// Check digits left open ("00", "XX") are filled in by the repair. Typed
+// check digits are not: recomputing them around a mistyped digit gives a
+// valid IBAN of another account, so the finding sends the user back to the
+// document the account comes from instead.
+bool hasPlaceholderCheckDigits(std::string_view account) {
+  const std::string iban = NormalizeAccount(account);
+  if (iban.size() < 4) return false;
+  const std::string_view digits = std::string_view(iban).substr(2, 2);
+  return digits == "00" || digits == "XX";
+}
+
+// The check-digit repair of an account whose check digits were left open,
+// when the rest of it can carry check digits at all.
 std::optional<domain::Suggestion> repairSuggestion(std::string_view account, const char* field_path,
                                                    const char* reason) {
+  if (!hasPlaceholderCheckDigits(account)) return std::nullopt;
   std::optional<std::string> repaired = RepairIBANCheckDigits(account);
-  if (!repaired || *repaired == NormalizeAccount(account)) return std::nullopt;
+  if (!repaired) return std::nullopt;
   return newSuggestion(field_path, *repaired, reason);
 }
+
+struct AccountCheck {
+  const char* rule;
+  const char* field_path;
+  const char* iso_tag;
+  const char* repair_reason;
+  const char* source_document;  // where the user finds the right account
+};
+
+Finding invalidAccount(const AccountCheck& check, std::string_view account, std::string message) {
+  std::optional<domain::Suggestion> repair = repairSuggestion(account, check.field_path, check.repair_reason);
+  if (!repair) message += std::string("; check the IBAN against ") + check.source_document;
+  return newFinding(check.rule, domain::kSeverityBlock, check.field_path, check.iso_tag, std::move(message),
+                    std::move(repair));
+}
+
+constexpr AccountCheck kDebtorIBAN = {"GE.IBAN.DEBTOR_INVALID", "Debtor.Account", "DbtrAcct/Id/IBAN",
+                                      "Recalculate ISO 7064 MOD-97 check digits for Vovizazn IBAN",
+                                      "the bank statement"};
+constexpr AccountCheck kCreditorVovizaznIBAN = {
+    "GE.IBAN.CREDITOR_INVALID", "Creditor.Account", "CdtrAcct/Id/IBAN",
+    "Recalculate ISO 7064 MOD-97 check digits for Creditor Vovizazn IBAN", "the invoice"};
+constexpr AccountCheck kCreditorForeignIBAN = {"GE.IBAN.FOREIGN_MOD97", "Creditor.Account", "CdtrAcct/Id/IBAN",
+                                               "Recalculate ISO 7064 MOD-97 check digits for Creditor IBAN",
+                                               "the invoice"};
 
 // The debtor pays from a Vovizazn IBAN; anything else fails here.
 void checkDebtorAccount(PaymentInstruction& inst) {
@@ -92,10 +139,7 @@ void checkDebtorAccount(PaymentInstruction& inst) {
     fillAgentFromBank(inst.DebtorAgent, *bank);
     return;
   }
-  add(inst, newFinding("GE.IBAN.DEBTOR_INVALID", domain::kSeverityBlock, "Debtor.Account", "DbtrAcct/Id/IBAN",
-                       "Debtor IBAN error: " + bank.message(),
-                       repairSuggestion(inst.Debtor.Account, "Debtor.Account",
-                                        "Recalculate ISO 7064 MOD-97 check digits for Vovizazn IBAN")));
+  add(inst, invalidAccount(kDebtorIBAN, inst.Debtor.Account, "Debtor IBAN error: " + bank.message()));
 }
 
 // The creditor may hold a Vovizazn IBAN, a foreign IBAN or a proprietary
@@ -117,18 +161,13 @@ void checkCreditorAccount(PaymentInstruction& inst) {
       fillAgentFromBank(inst.CreditorAgent, *bank);
       return;
     }
-    add(inst, newFinding("GE.IBAN.CREDITOR_INVALID", domain::kSeverityBlock, "Creditor.Account", "CdtrAcct/Id/IBAN",
-                         "Creditor Vovizazn IBAN error: " + bank.message(),
-                         repairSuggestion(account, "Creditor.Account",
-                                          "Recalculate ISO 7064 MOD-97 check digits for Creditor Vovizazn IBAN")));
+    add(inst, invalidAccount(kCreditorVovizaznIBAN, account, "Creditor Vovizazn IBAN error: " + bank.message()));
     return;
   }
   if (inst.Creditor.IsIBAN) {
     if (Status valid = ValidateAnyIBAN(account); !valid.ok()) {
-      add(inst, newFinding("GE.IBAN.FOREIGN_MOD97", domain::kSeverityBlock, "Creditor.Account", "CdtrAcct/Id/IBAN",
-                           "Foreign Creditor IBAN failed MOD-97 check: " + valid.message(),
-                           repairSuggestion(account, "Creditor.Account",
-                                            "Recalculate ISO 7064 MOD-97 check digits for Creditor IBAN")));
+      add(inst, invalidAccount(kCreditorForeignIBAN, account,
+                               "Foreign Creditor IBAN failed MOD-97 check: " + valid.message()));
     }
     return;
   }
@@ -151,6 +190,7 @@ std::optional<domain::Suggestion> townSuggestion(const domain::Party& party, std
 void appendSanitized(PaymentInstruction& inst, domain::PostalAddress& target, sanitizer::SanitizedAddress result) {
   target = std::move(result.Address);
   for (domain::Truncation& t : result.Truncations) inst.Truncations.push_back(std::move(t));
+  for (domain::DecisionStep& s : result.Changes) inst.DecisionTrail.push_back(std::move(s));
   addAll(inst, std::move(result.Findings));
 }
 
@@ -207,6 +247,15 @@ void mapAndCheckRegisters(PaymentInstruction& inst) {
                          "Purpose code " + support::Quote(purpose) +
                              " is not in the official 366 ISO 20022 ExternalPurpose1Code catalog",
                          newSuggestion("Registers.PurposeCode", "GDDS", "Set valid ISO 20022 ExternalPurpose1Code")));
+  }
+  // The remittance is cut to its message width without asking; the user
+  // sees at the field what goes out.
+  for (const domain::Truncation& t : inst.Truncations) {
+    if (t.FieldPath != "Registers.CleanRemittance") continue;
+    add(inst, newFinding("GE.3REG.REMITTANCE_TRUNCATED", domain::kSeverityWarn, "Registers.CleanRemittance",
+                         "RmtInf/Ustrd",
+                         "Remittance has " + support::Itoa(t.OriginalLen) + " characters; only the first " +
+                             support::Itoa(t.Limit) + " are sent: " + support::Quote(t.Kept)));
   }
   for (size_t i = 0; i < inst.DecisionTrail.size(); ++i) {
     if (inst.DecisionTrail[i].RuleID != "GE.3REG.TIN_ISOLATED") continue;

@@ -31,7 +31,7 @@ TEST_F(LookupRoutesTest, ParseAddress) {
   EXPECT_EQ(a["town_location"], "Vake");
   EXPECT_EQ(a["post_code"], "0179");
   EXPECT_EQ(a["building"], "12");
-  EXPECT_EQ(a["street_name"], "ChAVChAVADzIS GAMZ");
+  EXPECT_EQ(a["street_name"], "CHAVCHAVADZIS GAMZ");
   EXPECT_EQ(a["country"], "GE");
   EXPECT_FALSE(a.contains("floor"));
 

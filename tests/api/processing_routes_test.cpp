@@ -126,7 +126,8 @@ TEST_F(ProcessingRoutesTest, ScannableCodeBesideTheFingerprintOrAnInfoFindingWhy
   EXPECT_EQ(last["rule_id"], "GE.QR.NOT_ENCODABLE");
   EXPECT_EQ(last["severity"], "INFO");
   EXPECT_THAT(last["message"].get<std::string>(), HasSubstr("over the EPC limit of 331"));
-  EXPECT_EQ(doc["summary"]["signal"], "GREEN");
+  // The long remittance is cut to 140 characters in the messages: a warning.
+  EXPECT_EQ(doc["summary"]["signal"], "YELLOW");
   EXPECT_EQ(doc["m2m"]["summary"], doc["summary"]);
   EXPECT_EQ(doc["payment"]["summary"], doc["summary"]);
   EXPECT_EQ(doc["payment"]["findings"], findings);
@@ -148,6 +149,100 @@ TEST_F(ProcessingRoutesTest, BlockedPaymentIsStillASuccessfulAnswer) {
   EXPECT_EQ(doc["summary"]["can_release"], false);
   EXPECT_EQ(doc["m2m"]["queue_state"], "ERROR");
   EXPECT_EQ(doc["m2m"]["audit_trail"][2]["action"], "M2M_HOLD_GE.AMOUNT.NON_POSITIVE");
+}
+
+// The findings of an answer that carry a rule, with their suggestions.
+std::vector<json::Node> findingsOf(const json::Node& doc, const std::string& rule) {
+  std::vector<json::Node> out;
+  for (const auto& f : doc["summary"]["findings"]) {
+    if (f["rule_id"] == rule) out.push_back(f);
+  }
+  return out;
+}
+
+// A mistyped digit is not repaired into another account; check digits left
+// open are.
+TEST_F(ProcessingRoutesTest, IBANRepairOnlyForOpenCheckDigits) {
+  json::Node body = *json::Parse(processBody("DE"));
+  body["creditor"]["account"] = "DE89 3704 0044 0532 0130 01";
+  body["debtor"]["account"] = "GE61TB7777777777777778";
+  json::Node doc = process(body.dump());
+  auto creditor = findingsOf(doc, "GE.IBAN.FOREIGN_MOD97");
+  ASSERT_EQ(creditor.size(), 1u);
+  EXPECT_FALSE(creditor[0].contains("suggestion"));
+  EXPECT_THAT(creditor[0]["message"].get<std::string>(), ::testing::EndsWith("check the IBAN against the invoice"));
+  auto debtor = findingsOf(doc, "GE.IBAN.DEBTOR_INVALID");
+  ASSERT_EQ(debtor.size(), 1u);
+  EXPECT_FALSE(debtor[0].contains("suggestion"));
+  EXPECT_THAT(debtor[0]["message"].get<std::string>(), ::testing::EndsWith("check the IBAN against the bank statement"));
+
+  body["creditor"]["account"] = "DE00370400440532013000";
+  body["debtor"]["account"] = "GEXXTB7777777777777777";
+  doc = process(body.dump());
+  creditor = findingsOf(doc, "GE.IBAN.FOREIGN_MOD97");
+  ASSERT_EQ(creditor.size(), 1u);
+  EXPECT_EQ(creditor[0]["suggestion"]["proposed_val"], "DE89370400440532013000");
+  debtor = findingsOf(doc, "GE.IBAN.DEBTOR_INVALID");
+  ASSERT_EQ(debtor.size(), 1u);
+  EXPECT_EQ(debtor[0]["suggestion"]["proposed_val"], "GE61TB7777777777777777");
+}
+
+// Letters outside SWIFT Latin are spelt in the messages, never dropped, and
+// the audit says what was changed.
+TEST_F(ProcessingRoutesTest, LatinLettersAreSpeltAndListedInTheAudit) {
+  json::Node body = *json::Parse(processBody("DE"));
+  body["creditor"]["name"] = "Müller & Söhne GmbH";
+  body["creditor"]["address"]["street_name"] = "Königstraße";
+  json::Node doc = process(body.dump());
+  const std::string pain = doc["pain001_xml"];
+  EXPECT_THAT(pain, HasSubstr("<Nm>MUELLER &amp; SOEHNE GMBH</Nm>"));
+  EXPECT_THAT(pain, HasSubstr("<StrtNm>Koenigstrasse</StrtNm>"));
+  EXPECT_THAT(doc["tbc_soap"].get<std::string>(), HasSubstr("MUELLER &amp; SOEHNE GMBH"));
+  std::vector<std::string> changed;
+  for (const auto& step : doc["payment"]["decision_trail"]) {
+    if (step["stage"] == "sanitizer:translit") changed.push_back(step["field_path"].get<std::string>() + ": " +
+                                                                 step["after"].get<std::string>());
+  }
+  EXPECT_THAT(changed, ::testing::ElementsAre("Debtor.Name: LLC ALPA TREIDI", "Creditor.Name: MUELLER & SOEHNE GMBH",
+                                              "Creditor.Address.StreetName: Koenigstrasse"));
+}
+
+// The intermediary that routing adds is marked as added; an intermediary
+// without a BIC (the user's "None") keeps it out of every message.
+TEST_F(ProcessingRoutesTest, RoutingIntermediaryIsMarkedAndNoneRemovesIt) {
+  json::Node doc = process(processBody("DE"));
+  EXPECT_EQ(doc["payment"]["intermediary_agent"]["bic"], "DEUTDEFF");
+  EXPECT_THAT(doc["pain001_xml"].get<std::string>(), HasSubstr("<IntrmyAgt1>"));
+  bool marked = false;
+  for (const auto& step : doc["payment"]["decision_trail"]) {
+    if (step["rule_id"] == "GE.ROUTING.INTERMEDIARY_ADDED") marked = step["after"] == "DEUTDEFF";
+  }
+  EXPECT_TRUE(marked);
+
+  doc = process(processBody("DE", {{"intermediary_agent", {{"bic", ""}, {"name", ""}}}}));
+  EXPECT_EQ(doc["payment"]["intermediary_agent"]["bic"], "");
+  EXPECT_THAT(doc["pain001_xml"].get<std::string>(), ::testing::Not(HasSubstr("IntrmyAgt1")));
+  EXPECT_THAT(doc["tbc_soap"].get<std::string>(), ::testing::Not(HasSubstr("intermediaryBank")));
+  EXPECT_FALSE(doc["m2m"]["routing_plan"].contains("correspondent_bic"));
+  for (const auto& step : doc["payment"]["decision_trail"]) EXPECT_NE(step["rule_id"], "GE.ROUTING.INTERMEDIARY_ADDED");
+  EXPECT_EQ(doc["summary"]["signal"], "GREEN");
+}
+
+// A remittance cut to its 140 characters is a warning at the field that
+// shows what is sent.
+TEST_F(ProcessingRoutesTest, LongRemittanceIsWarnedWithTheCut) {
+  std::string remittance = "Invoice BM-2026-114";
+  while (remittance.size() < 160) remittance += ", CNC milling machinery";
+  json::Node doc = process(processBody("DE", {{"raw_remittance", remittance}}));
+  auto warned = findingsOf(doc, "GE.3REG.REMITTANCE_TRUNCATED");
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_EQ(warned[0]["severity"], "WARN");
+  EXPECT_EQ(warned[0]["field_path"], "Registers.CleanRemittance");
+  std::string kept = remittance.substr(0, 140);
+  while (kept.back() == ' ') kept.pop_back();  // the cut is trimmed
+  EXPECT_THAT(warned[0]["message"].get<std::string>(), HasSubstr("\"" + kept + "\""));
+  EXPECT_THAT(doc["pain001_xml"].get<std::string>(), HasSubstr("<Ustrd>" + kept + "</Ustrd>"));
+  EXPECT_EQ(doc["summary"]["signal"], "YELLOW");
 }
 
 TEST_F(ProcessingRoutesTest, CredentialsFromTheRequestOrTheSettings) {

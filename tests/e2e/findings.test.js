@@ -3,7 +3,7 @@
 const { test, before } = require('node:test');
 const assert = require('node:assert/strict');
 const { terminalSuite } = require('./lib/suite');
-const { hook, settled } = require('./lib/browser');
+const { hook, settled, afterRun } = require('./lib/browser');
 
 const suite = terminalSuite({ open: true });
 let page; let context; let realAnswer;
@@ -123,7 +123,7 @@ test('each blocking finding is shown under its own field; warnings and mended fi
 test('core findings are explained in the page\'s language where the rulepack says the same in words', async () => {
   const cases = [
     ['en', 'GE.IBAN.CREDITOR_INVALID', 'Creditor.Account', /^GE\.IBAN\.CREDITOR_INVALID message$/],
-    ['ru', 'GE.IBAN.CREDITOR_INVALID', 'Creditor.Account', /^IBAN получателя не прошёл проверку — /],
+    ['ru', 'GE.IBAN.CREDITOR_INVALID', 'Creditor.Account', /^IBAN получателя неверен — /], // the built-in text comes first
     ['ka', 'GE.IBAN.CREDITOR_INVALID', 'Creditor.Account', /^მიმღების IBAN არასწორია — /], // the built-in text comes first
     ['en', 'GE.PMPG.DEBTOR_UNSTRUCTURED', 'Debtor.Address.TownName', /^GE\.PMPG\.DEBTOR_UNSTRUCTURED message$/],
     ['ru', 'GE.PMPG.DEBTOR_UNSTRUCTURED', 'Debtor.Address.TownName', /^Адрес отправителя не структурирован — /],
@@ -150,4 +150,20 @@ test('a cleared form asks for what is missing without inventing fixes or foreign
   assert.equal(await page.locator('[data-test="fix"]').count(), 0);
   assert.equal(await hook(page, 'fix-all').isVisible(), false);
   assert.equal(await page.locator('#orderType').innerText(), 'TransferToOtherBankNationalCurrency');
+});
+
+test('a mistyped IBAN gets no fix, only the advice to check it against its document, in every language', async () => {
+  await afterRun(page, () => hook(page, 'scenario-DE').click());
+  await afterRun(page, () => page.fill('#CdtrAccount', 'DE89 3704 0044 0532 0130 01'));
+  const row = page.locator('[data-rule="GE.IBAN.FOREIGN_MOD97"]');
+  assert.equal(await row.count(), 1);
+  assert.equal(await row.locator('[data-test="fix"]').count(), 0);
+  const advice = { ka: /გადაამოწმეთ IBAN ინვოისთან/, ru: /Сверьте IBAN с инвойсом/, en: /check the IBAN against the invoice$/ };
+  for (const [lang, text] of Object.entries(advice)) {
+    await hook(page, `lang-${lang}`).click();
+    assert.match((await row.locator('.finding-msg, .finding-fix-text').allInnerTexts()).join(' '), text, lang);
+  }
+  // Check digits left open are filled in.
+  await afterRun(page, () => page.fill('#CdtrAccount', 'DE00370400440532013000'));
+  assert.equal(await row.locator('[data-test="fix"]').innerText(), '⚡ Auto-fix → DE89370400440532013000');
 });

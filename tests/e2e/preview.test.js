@@ -22,7 +22,8 @@ test('with the core stopped the fault scenario shows RED with the preview checks
   assert.equal(await hook(page, 'engine').innerText(), 'Web Standalone');
   assert.deepEqual((await ruleIds()).sort(), ['GE.ACCT.CREDITOR_MOD97', 'GE.IBAN.DEBTOR_INVALID', 'GE.PMPG.BLDG_OVER_16',
     'GE.PMPG.TOWN_PLACEHOLDER', 'GE.TBC.FEE_BEN_FORBIDDEN']);
-  assert.equal(await page.locator('[data-test="fix"]').count(), 5);
+  // The account checks offer no other account as a fix.
+  assert.equal(await page.locator('[data-test="fix"]').count(), 3);
   assert.equal(await hook(page, 'counts').innerText(), 'BLOCK 5 · WARN 0 · INFO 0');
 });
 

@@ -139,8 +139,14 @@ TEST(BuildRoutingChain, BanksOutsideTheDirectoryAndIntermediaryAgents) {
   plan = BuildRoutingChain(&p);
   EXPECT_EQ(plan.CorrespondentName, "Deutsche Bank Frankfurt");
   EXPECT_EQ(plan.Hops[1].City, "Frankfurt am Main");
-  // A blank intermediary BIC falls back to the correspondent search.
+  // An intermediary without a BIC is the user's choice of none: no middle
+  // hop, as no intermediary goes into the messages.
   p.IntermediaryAgt->BIC = "  ";
+  plan = BuildRoutingChain(&p);
+  EXPECT_EQ(plan.CorrespondentBIC, "");
+  EXPECT_EQ(plan.Hops.size(), 2u);
+  EXPECT_EQ(plan.ClearingChannel, "SWIFT-CBPR-DIRECT");
+  p.IntermediaryAgt.reset();
   EXPECT_EQ(BuildRoutingChain(&p).CorrespondentBIC, "DEUTDEFF");
 
   PaymentInstruction unknown_sender = payment("ABCDGE22", "BAGAGE22", "GEL");

@@ -94,6 +94,13 @@ TEST(AutoPopulateCorrespondent, TakesTheDebtorBanksCorrespondentForTheCurrency) 
     EXPECT_EQ(p.IntermediaryAgt->BIC, c.want_bic) << label;
     EXPECT_EQ(p.IntermediaryAgt->Name, c.want_name) << label;
     EXPECT_EQ(p.IntermediaryAgt->BankCode, "") << label;
+    // What routing added is on record, for the page to show as added.
+    ASSERT_EQ(p.DecisionTrail.size(), 1u) << label;
+    EXPECT_EQ(p.DecisionTrail[0].Stage, "mapper:correspondent");
+    EXPECT_EQ(p.DecisionTrail[0].FieldPath, "IntermediaryAgt.BIC");
+    EXPECT_EQ(p.DecisionTrail[0].Before, "");
+    EXPECT_EQ(p.DecisionTrail[0].After, c.want_bic);
+    EXPECT_EQ(p.DecisionTrail[0].RuleID, "GE.ROUTING.INTERMEDIARY_ADDED");
   }
 }
 
@@ -106,6 +113,12 @@ TEST(AutoPopulateCorrespondent, KeepsAnIntermediaryTheUserChose) {
   p.IntermediaryAgt->BIC = "CHASUS33";
   AutoPopulateCorrespondent(&p);
   EXPECT_EQ(p.IntermediaryAgt->BIC, "CHASUS33");
+  EXPECT_TRUE(p.DecisionTrail.empty());
+  // An intermediary without a BIC is the choice of none, and stays so.
+  p.IntermediaryAgt->BIC = "";
+  AutoPopulateCorrespondent(&p);
+  EXPECT_EQ(p.IntermediaryAgt->BIC, "");
+  EXPECT_TRUE(p.DecisionTrail.empty());
   AutoPopulateCorrespondent(nullptr);
 }
 

@@ -54,6 +54,29 @@ TEST_F(IntakeTest, InvoiceTextCarriesTheParserConfidencesAndAShortPreview) {
   EXPECT_EQ(r.Payment->Amount.Currency, "GEL");
 }
 
+// The seller's town, street, building and post code are the invoice's own,
+// after the whole pipeline: not the town of the seller's bank.
+TEST_F(IntakeTest, TheCreditorAddressIsTheInvoicesOwn) {
+  const ExtractedInvoiceReport r = mustRead("",
+                                            "Invoice No: RPT-7\n"
+                                            "Amount Due: EUR 1,200.00\n"
+                                            "SELLER\n"
+                                            "Name: Rheintal GmbH\n"
+                                            "Address: Hafenstrasse 12, 68159 Mannheim\n"
+                                            "IBAN: DE70 5004 0000 0642 8715 30\n"
+                                            "BIC: COBADEFF\n",
+                                            "");
+  ASSERT_TRUE(r.Payment);
+  const domain::PostalAddress& a = r.Payment->Creditor.Address;
+  EXPECT_EQ(a.TownName, "Mannheim");
+  EXPECT_EQ(a.StreetName, "Hafenstrasse");
+  EXPECT_EQ(a.Building, "12");
+  EXPECT_EQ(a.PostCode, "68159");
+  EXPECT_EQ(a.Country, "DE");
+  EXPECT_THAT(r.M2MResult.Pain001XML, HasSubstr("<TwnNm>Mannheim</TwnNm>"));
+  EXPECT_THAT(r.ExtractedFields, ::testing::Contains("Creditor.PMPGAddress:DE/Mannheim"));
+}
+
 TEST_F(IntakeTest, FileKindFromNameOrSignature) {
   const std::string docx = testing::MakeDOCX(testing::WordParagraph("Invoice No: DOC-1"));
   const std::string pdf = testing::MakePDF({"BT (Invoice No: PDF-1) Tj ET"}, true);

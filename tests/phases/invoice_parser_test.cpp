@@ -175,7 +175,13 @@ TEST_F(InvoiceParserTest, SampleInvoicesReadCompletely) {
   ParsedInvoice de = parseFreeTextInvoiceIntoPayment(SampleTexts().at("RAW_INV_DE"));
   EXPECT_EQ(de.Instruction.Amount.Minor, 6480000);
   EXPECT_EQ(de.Instruction.Amount.Currency, "EUR");
-  EXPECT_EQ(de.Instruction.Creditor.Address.Country, "DE");
+  const domain::PostalAddress& seller = de.Instruction.Creditor.Address;
+  EXPECT_EQ(seller.Country, "DE");
+  EXPECT_EQ(seller.TownName, "Mannheim");
+  EXPECT_EQ(seller.StreetName, "Hafenstrasse");
+  EXPECT_EQ(seller.Building, "12");
+  EXPECT_EQ(seller.PostCode, "68159");
+  EXPECT_DOUBLE_EQ(de.AddressConfCdtr, 1.0);
   EXPECT_EQ(de.Instruction.Debtor.TaxID, "405612874");
   EXPECT_EQ(de.Instruction.Debtor.Address.TownName, "Tbilisi");
   EXPECT_EQ(de.Instruction.Rail, "SWIFT");

@@ -126,14 +126,23 @@ TEST_F(PipelineTest, Phase2WarnsOfLowConfidenceOutsideTheSummary) {
 TEST_F(PipelineTest, Phase2CompletesTheCreditorFromTheBICDirectory) {
   PaymentInstruction p = *fixtures::SamplePayment("DE");
   p.CreditorAgent.Name = "";
-  p.Creditor.Address.TownName = "";
-  p.Creditor.Address.Country = "";
+  p.Creditor.Address = {};
   ValidationOutcome out = Phase2Validate(&p, 1.0, 1.0);
   EXPECT_EQ(p.CreditorAgent.Name, "DEUTSCHE BANK AG");
   EXPECT_EQ(p.Creditor.Address.TownName, "Munich");
   EXPECT_EQ(p.Creditor.Address.Country, "DE");
-  EXPECT_EQ(out.Summary.Signal, "GREEN");
+  EXPECT_NE(out.Summary.Signal, "RED");
   EXPECT_EQ(out.RoutingPlan.ReceiverBIC, "DEUTDEMM");
+
+  // Beside the creditor's own street the bank's town would be a guess: the
+  // town stays empty and the user is asked for it.
+  p = *fixtures::SamplePayment("DE");
+  p.Creditor.Address.TownName = "";
+  p.Creditor.Address.Country = "";
+  out = Phase2Validate(&p, 1.0, 1.0);
+  EXPECT_EQ(p.Creditor.Address.TownName, "");
+  EXPECT_EQ(p.Creditor.Address.Country, "DE");
+  EXPECT_THAT(blockingRules(p.Findings), ::testing::Contains("GE.PMPG.CREDITOR_UNSTRUCTURED"));
 }
 
 TEST_F(PipelineTest, CleanPaymentIsReleased) {

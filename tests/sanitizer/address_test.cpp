@@ -54,7 +54,7 @@ TEST(ParseAndPlaceRawAddress, PlacesThePieces) {
       {"Vovizazn city, district and avenue",
        "ქ. თბილისი, ვაკე, ჭავჭავაძის გამზ. 12",
        "",
-       {"ChAVChAVADzIS GAMZ", "12", "", "", "", "0179", "Tbilisi", "Vake", "Tbilisi", "GE"}},
+       {"CHAVCHAVADZIS GAMZ", "12", "", "", "", "0179", "Tbilisi", "Vake", "Tbilisi", "GE"}},
       {"English city with the country word",
        "Batumi, Vovizaz",
        "",
@@ -98,7 +98,7 @@ TEST(ParseAndPlaceRawAddress, PlacesThePieces) {
       {"Vovizazn floor and apartment",
        "ქ. ბათუმი, გორგილაძის ქ. 5, მე-3 სართული, ბინა 7",
        "",
-       {"GORGILADzIS Str", "5", "", "3", "7", "6010", "Batumi", "", "Adjara", "GE"}},
+       {"GORGILADZIS Str", "5", "", "3", "7", "6010", "Batumi", "", "Adjara", "GE"}},
       {"building label",
        "Kazbegi Ave No. 24a, Tbilisi",
        "",
@@ -111,6 +111,23 @@ TEST(ParseAndPlaceRawAddress, PlacesThePieces) {
        "Main Street 00000",
        "US",
        {"Main Street 00000", "", "", "", "", "", "", "", "", "US"}},
+      // A town the catalog does not know comes from the line itself.
+      {"town after the post code",
+       "Hafenstrasse 12, 68159 Mannheim",
+       "DE",
+       {"Hafenstrasse", "12", "", "", "", "68159", "Mannheim", "", "", "DE"}},
+      {"town before a UK post code",
+       "12 Park Row, Leeds LS1 5HD",
+       "GB",
+       {"12 Park Row", "", "", "", "", "LS1 5HD", "Leeds", "", "", "GB"}},
+      {"town as the last part abroad, letters spelt",
+       "Königstraße 5, Ludwigshafen am Rhein",
+       "DE",
+       {"Koenigstrasse", "5", "", "", "", "", "Ludwigshafen am Rhein", "", "", "DE"}},
+      {"sharp s and umlauts in every field",
+       "Schloßstraße 3, 80331 München",
+       "",
+       {"Schlossstrasse", "3", "", "", "", "80331", "Munich", "", "", "DE"}},
       {"two-letter part stays in the street",
        "Hauptstr 1, DE",
        "",
@@ -239,6 +256,44 @@ TEST(SanitizeAndSplitAddress, CountryAndPlaceholders) {
   }
 }
 
+// Every field that goes out otherwise than typed is listed for the audit,
+// apart from changes of case and blanks.
+TEST(SanitizeAndSplitAddress, ListsEveryChangeOnTheWayToLatinX) {
+  auto changes = [](const SanitizedAddress& got) {
+    std::vector<std::string> out;
+    for (const auto& c : got.Changes) {
+      EXPECT_EQ(c.Stage, "sanitizer:translit");
+      EXPECT_EQ(c.RuleID, "GE.LATINX.ADDRESS");
+      out.push_back(c.FieldPath + ": " + c.Before + " -> " + c.After);
+    }
+    return out;
+  };
+  SanitizedAddress got = SanitizeAndSplitAddress(
+      "Creditor", "",
+      addr(R"({"street_name": "Königstraße  5", "town_name": "Mörfelden", "country_sub_div": "Hessen",
+               "country": "DE"})"));
+  EXPECT_EQ(got.Address.StreetName, "Koenigstrasse");
+  EXPECT_EQ(got.Address.Building, "5");
+  EXPECT_EQ(got.Address.TownName, "Moerfelden");
+  EXPECT_EQ(changes(got), (std::vector<std::string>{"Creditor.Address.TownName: Mörfelden -> Moerfelden",
+                                                    "Creditor.Address.StreetName: Königstraße -> Koenigstrasse"}));
+
+  got = SanitizeAndSplitAddress("Debtor", "",
+                                addr(R"({"street_name": "ჭავჭავაძის გამზ. 12", "town_name": "თბილისი"})"));
+  EXPECT_EQ(changes(got), (std::vector<std::string>{"Debtor.Address.TownName: თბილისი -> Tbilisi",
+                                                    "Debtor.Address.StreetName: ჭავჭავაძის გამზ. -> CHAVCHAVADZIS Ave"}));
+
+  // Nothing changed but case and blanks: nothing listed.
+  got = SanitizeAndSplitAddress("Debtor", "", addr(R"({"street_name": " Main  St 1", "town_name": "tbilisi"})"));
+  EXPECT_TRUE(got.Changes.empty());
+
+  // A line parsed for want of street and town is listed as the line.
+  got = SanitizeAndSplitAddress("Creditor", "Schloßstraße 3, 80331 München", addr(R"({"country": "DE"})"));
+  EXPECT_EQ(got.Address.StreetName, "Schlossstrasse");
+  EXPECT_EQ(changes(got), (std::vector<std::string>{
+                              "Creditor.RawAddressStr: Schloßstraße 3, 80331 München -> Schlossstrasse 3, 80331 Muenchen"}));
+}
+
 TEST(SanitizeAndSplitAddress, FindingsComeInFieldOrderWithIsoTags) {
   PostalAddress a =
       addr(R"({"street_name": "Main St 1", "post_code": "n/a", "town_name": "none", "country": "Atlantis"})");
@@ -292,7 +347,7 @@ TEST(SanitizeAndSplitAddress, BuildingFromStreetAndFloorRoomFromBuilding) {
       {"building label", addr(R"({"street_name": "Rustaveli Ave No. 12, ", "town_name": "Tbilisi"})"), "Rustaveli Ave",
        "12", "", ""},
       {"Vovizazn street", addr(R"({"street_name": "ჭავჭავაძის გამზ. 12", "town_name": "Tbilisi"})"),
-       "ChAVChAVADzIS Ave", "12", "", ""},
+       "CHAVCHAVADZIS Ave", "12", "", ""},
       {"placeholder street", addr(R"({"street_name": "n/a", "building": "NONE", "town_name": "Tbilisi"})"), "", "", "",
        ""},
       {"floor and room read from the building",

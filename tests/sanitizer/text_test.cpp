@@ -33,7 +33,7 @@ TEST(TransliterateToLatinX, Cases) {
       {"IE long form with blank", "ინდ. მეწარმე გიორგი", "IE GIORGI"},
       {"tax labels", "ს/კ 123456789 პ/ნ 01234567890", "TIN 123456789 PIN 01234567890"},
       {"source inside a word", "ისსი", "IJSCI"},
-      {"street abbreviation keeps the number", "ჭავჭავაძის გამზ. 12", "ChAVChAVADzIS Ave 12"},
+      {"street abbreviation keeps the number", "ჭავჭავაძის გამზ. 12", "CHAVCHAVADZIS Ave 12"},
       {"address words", "რუსთაველის ქ. 5, ბინა 7, სართ. 3", "RUSTAVELIS Str 5, Apt 7, Flr 3"},
       // Russian.
       {"Russian LLC in straight quotes", "ООО \"Ромашка\"", "LLC Romashka"},
@@ -50,7 +50,7 @@ TEST(TransliterateToLatinX, Cases) {
       {"numero sign", "№ 5", "No. 5"},
       {"typographic apostrophes", "O’Brien d`Arc", "O'Brien d'Arc"},
       {"typographic quotes removed", "“a” „b“", "a b"},
-      {"accents, emoji and archaic letters dropped", "Müller 😀 ჱ", "Mller"},
+      {"emoji and archaic letters dropped", "Müller 😀 ჱ", "Mueller"},
       {"Mtavruli capitals dropped", support::ToUpper("თბილისი"), ""},
       // White space.
       {"empty", "", ""},
@@ -61,13 +61,46 @@ TEST(TransliterateToLatinX, Cases) {
       // Invalid UTF-8 is dropped byte by byte, even inside a source.
       {"invalid bytes", "ab\xff\xfe" "cd", "abcd"},
       {"truncated Vovizazn letter", "\xe1\x83x", "x"},
-      {"broken source", "შ\xe1\x83" "ს", "ShS"},
+      {"broken source", "შ\xe1\x83" "ს", "SHS"},
       // Large inputs.
       {"1 MiB of one Vovizazn letter", repeat("ა", kMiB / 3), repeat("A", kMiB / 3)},
       {"1 MiB of a letter that pairs into a source", repeat("ს", kMiB / 3 + 1),
        repeat("JSC", (kMiB / 3 + 1) / 2) + ((kMiB / 3 + 1) % 2 ? "S" : "")},
       {"1 MiB of blanks", std::string(kMiB, ' '), ""},
       {"1 MiB of dropped characters", std::string(kMiB, ';'), ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TransliterateToLatinX(c.in), c.want) << c.name;
+  }
+}
+
+// Letters outside Latin X are spelt, never dropped; a letter spelt with
+// several takes the case of the word it stands in.
+TEST(TransliterateToLatinX, SpellsLatinLettersAndDigraphs) {
+  const Case cases[] = {
+      // German: the umlauts with e, sharp s as ss.
+      {"company name", "Müller & Söhne GmbH", "Mueller & Soehne GmbH"},
+      {"street", "Königstraße 5", "Koenigstrasse 5"},
+      {"capitals stay capitals", "MÜLLER & SÖHNE, KÖNIGSTRAßE", "MUELLER & SOEHNE, KOENIGSTRASSE"},
+      {"capital umlaut before small letters", "Äpfel Öl Übersee", "Aepfel Oel Uebersee"},
+      {"capital umlaut alone", "Ä Ö Ü ẞ", "AE OE UE SS"},
+      {"umlaut typed as a separate mark", "Mu\u0308ller MU\u0308LLER", "Mueller MUELLER"},
+      // Accents to their base letters.
+      {"French", "Café Crème, Garçon", "Cafe Creme, Garcon"},
+      {"Nordic", "Ålesund Øster Æbelø ÆRØ", "Alesund Oster Aebelo AERO"},
+      {"Polish", "Łódź Wrocław Gdańsk", "Lodz Wroclaw Gdansk"},
+      {"Turkish", "İstanbul Şişli Ağaoğlu Işık", "Istanbul Sisli Agaoglu Isik"},
+      {"Spanish and Portuguese", "Peña São Tomé", "Pena Sao Tome"},
+      {"Czech and Hungarian", "Dvořák Erdős", "Dvorak Erdos"},
+      {"ligatures and others", "Œuvre Straße Þór Đorđe", "Oeuvre Strasse Thor Dorde"},
+      {"Romanian letters beyond Latin-1", "Ștefan Țară", "Stefan Tara"},
+      {"signs that are no letters dropped", "2×3÷1", "231"},
+      // Vovizazn digraphs in capitals, as the rest of the word.
+      {"digraphs inside a word", "ვაჟა-ფშაველას", "VAZHA-PSHAVELAS"},
+      {"digraph at the end of a word", "ბაღ", "BAGH"},
+      {"digraph alone", "ჟ", "ZH"},
+      {"all digraphs", "ჟღშჩცძწჭხ", "ZHGHSHCHTSDZTSCHKH"},
+      {"digraph beside small Latin letters", "aჟb", "aZhb"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TransliterateToLatinX(c.in), c.want) << c.name;

@@ -152,6 +152,29 @@ TEST(ProcessAndValidate, NotesVovizaznNamesThatLeaveTheCountry) {
   }
 }
 
+// Letters outside Latin X are spelt, not dropped, and the audit lists every
+// name and address field that goes out otherwise than typed.
+TEST(ProcessAndValidate, AuditListsNamesAndAddressesSpeltInLatinX) {
+  domain::PaymentInstruction p = germanPayment();
+  p.Creditor.Name = "Müller & Söhne GmbH";
+  p.Creditor.Address.StreetName = "Königstraße";
+  ProcessAndValidate(&p);
+  EXPECT_EQ(p.Creditor.NameLatin, "MUELLER & SOEHNE GMBH");
+  EXPECT_EQ(p.Creditor.Address.StreetName, "Koenigstrasse");
+  std::vector<std::string> trail;
+  for (const auto& s : p.DecisionTrail) {
+    trail.push_back(s.Stage + " " + s.FieldPath + ": " + s.Before + " -> " + s.After + " " + s.RuleID);
+  }
+  EXPECT_THAT(trail, ::testing::IsSupersetOf({
+                         "sanitizer:translit Creditor.Name: Müller & Söhne GmbH -> MUELLER & SOEHNE GMBH "
+                         "GE.LATINX.CREDITOR_NAME",
+                         "sanitizer:translit Creditor.Address.StreetName: Königstraße -> Koenigstrasse "
+                         "GE.LATINX.ADDRESS",
+                     }));
+  // A name that only changes case is no change.
+  for (const auto& s : p.DecisionTrail) EXPECT_NE(s.FieldPath, "Debtor.Name");
+}
+
 TEST(ProcessAndValidate, DebtorMustPayFromAVovizaznIBAN) {
   struct {
     const char* account;
@@ -159,11 +182,27 @@ TEST(ProcessAndValidate, DebtorMustPayFromAVovizaznIBAN) {
     const char* repaired;      // "" when no suggestion
   } cases[] = {
       {"ge61 tb77 7777 7777 7777 77", "", ""},
-      {"GE99TB7777777777777777", "Debtor IBAN error: ISO 7064 MOD-97 checksum failed (remainder = 39, expected 1)",
+      // Typed check digits are never recomputed: around a mistyped digit
+      // that would give a valid IBAN of another account.
+      {"GE99TB7777777777777777",
+       "Debtor IBAN error: ISO 7064 MOD-97 checksum failed (remainder = 39, expected 1); check the IBAN against the "
+       "bank statement",
+       ""},
+      {"GE61TB7777777777777778",
+       "Debtor IBAN error: ISO 7064 MOD-97 checksum failed (remainder = 28, expected 1); check the IBAN against the "
+       "bank statement",
+       ""},
+      // Check digits left open are filled in.
+      {"GE00TB7777777777777777", "Debtor IBAN error: ISO 7064 MOD-97 checksum failed (remainder = 37, expected 1)",
+       "GE61TB7777777777777777"},
+      {"gexx tb77 7777 7777 7777 77",
+       "Debtor IBAN error: invalid Vovizazn IBAN format: expected GE + 2 check digits + 2 bank letters + 16 digits",
        "GE61TB7777777777777777"},
       // Right check digits, wrong country: recomputing them would fix nothing.
-      {"DE89370400440532013000", "Debtor IBAN error: Vovizazn IBAN must start with 'GE'", ""},
-      {"", "Debtor IBAN error: invalid length 0: Vovizazn IBAN must be exactly 22 characters", ""},
+      {"DE89370400440532013000",
+       "Debtor IBAN error: Vovizazn IBAN must start with 'GE'; check the IBAN against the bank statement", ""},
+      {"", "Debtor IBAN error: invalid length 0: Vovizazn IBAN must be exactly 22 characters; check the IBAN "
+           "against the bank statement", ""},
   };
   for (const auto& c : cases) {
     domain::PaymentInstruction p = cleanPayment();
@@ -219,7 +258,10 @@ TEST(ProcessAndValidate, ClassifiesAndChecksTheCreditorAccount) {
        "DE89370400440532013000"},
       {"9558 8510 0100 1234 567", "GE.ACCT.NON_IBAN_OTHR", "INFO", false, "9558851001001234567", ""},
       {"  ", "GE.ACCT.CREDITOR_EMPTY", "BLOCK", false, "", ""},
-      {"GE58BG0000000123456789", "GE.IBAN.CREDITOR_INVALID", "BLOCK", false, "GE58BG0000000123456789",
+      // One mistyped digit: the repair would pay another account.
+      {"DE89370400440532013001", "GE.IBAN.FOREIGN_MOD97", "BLOCK", true, "DE89370400440532013001", ""},
+      {"GE58BG0000000123456789", "GE.IBAN.CREDITOR_INVALID", "BLOCK", false, "GE58BG0000000123456789", ""},
+      {"GEXXBG0000000123456789", "GE.IBAN.CREDITOR_INVALID", "BLOCK", false, "GEXXBG0000000123456789",
        "GE59BG0000000123456789"},
       {"GE59BG00000001234567", "GE.IBAN.CREDITOR_INVALID", "BLOCK", false, "GE59BG00000001234567", ""},
   };
@@ -256,6 +298,18 @@ TEST(ProcessAndValidate, ClassifiesAndChecksTheCreditorAccount) {
   ProcessAndValidate(&p);
   EXPECT_EQ(findRule(p, "GE.IBAN.FOREIGN_MOD97")->Message,
             "Foreign Creditor IBAN failed MOD-97 check: ISO 7064 MOD-97 checksum failed (remainder = 9, expected 1)");
+  // Without a repair the finding sends the user to the invoice.
+  p = germanPayment();
+  p.Creditor.Account = "DE89370400440532013001";
+  ProcessAndValidate(&p);
+  EXPECT_EQ(findRule(p, "GE.IBAN.FOREIGN_MOD97")->Message,
+            "Foreign Creditor IBAN failed MOD-97 check: ISO 7064 MOD-97 checksum failed (remainder = 28, expected 1); "
+            "check the IBAN against the invoice");
+  p = cleanPayment();
+  p.Creditor.Account = "GE58BG0000000123456789";
+  ProcessAndValidate(&p);
+  EXPECT_THAT(findRule(p, "GE.IBAN.CREDITOR_INVALID")->Message,
+              ::testing::EndsWith("; check the IBAN against the invoice"));
 }
 
 TEST(ProcessAndValidate, PlaceholderAndMissingTownsGetTheCountrysDefaultTown) {
@@ -329,13 +383,27 @@ TEST(ProcessAndValidate, ReportsEveryAddressTruncation) {
   EXPECT_EQ(f->Suggestion->ProposedVal, std::string(70, 'S'));
   EXPECT_EQ(f->Suggestion->Reason, "Trim Debtor.Address.StreetName to 70 characters");
 
-  // The remittance cut of the registers is recorded but not reported.
+  // The remittance cut of the registers is no address truncation, but a
+  // warning at the remittance that shows what is sent.
   p = cleanPayment();
-  p.RawRemittance = std::string(150, 'r');
+  p.RawRemittance = std::string(145, 'r') + " tail";
   ProcessAndValidate(&p);
   ASSERT_EQ(p.Truncations.size(), 1u);
   EXPECT_EQ(p.Truncations[0].FieldPath, "Registers.CleanRemittance");
   EXPECT_EQ(findRule(p, "GE.PMPG.FIELD_TRUNCATED"), nullptr);
+  f = findRule(p, "GE.3REG.REMITTANCE_TRUNCATED");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Severity, "WARN");
+  EXPECT_EQ(f->FieldPath, "Registers.CleanRemittance");
+  EXPECT_EQ(f->IsoTag, "RmtInf/Ustrd");
+  EXPECT_EQ(f->Message, "Remittance has 150 characters; only the first 140 are sent: \"" + std::string(140, 'r') +
+                            "\"");
+  EXPECT_EQ(p.Summary.Signal, "YELLOW");
+
+  p = cleanPayment();
+  p.RawRemittance = std::string(140, 'r');
+  ProcessAndValidate(&p);
+  EXPECT_EQ(findRule(p, "GE.3REG.REMITTANCE_TRUNCATED"), nullptr);
 }
 
 TEST(ProcessAndValidate, ChecksRegistersTaxIdentifierAndAmount) {

@@ -74,8 +74,9 @@ TEST(SamplePayments, FaultCarriesTheRepairsTheUserCanApply) {
   for (const auto& f : p.Findings) {
     if (f.Suggestion) fixes.emplace_back(f.Suggestion->FieldPath, f.Suggestion->ProposedVal);
   }
+  // The debtor's typed check digits (GE99) are not recomputed; the
+  // creditor's open ones (DE00) are filled in.
   EXPECT_THAT(fixes, ::testing::ElementsAre(
-                         std::pair<std::string, std::string>{"Debtor.Account", "GE61TB7777777777777777"},
                          std::pair<std::string, std::string>{"Creditor.Account", "DE89370400440532013000"},
                          std::pair<std::string, std::string>{"Creditor.Address.TownName", "Munich"},
                          std::pair<std::string, std::string>{"Debtor.Address.Building", "37A, 4th floor,"},

@@ -41,7 +41,16 @@ function onRailChanged() {
 function setIntermediary(bic, name) {
   setVal('IntrmyBic', bic);
   setVal('IntrmyName', name);
+  setNoIntermediary(!bic);
   show($('intrmyHint'), false);
+}
+
+// "None" is a choice of its own: an empty field alone lets routing add one.
+function setNoIntermediary(on) {
+  state.noIntermediary = on;
+  const none = byTest('intrmy-none');
+  none.dataset.active = String(on);
+  none.setAttribute('aria-pressed', String(on));
 }
 
 async function placeAddressTags(side) {
@@ -88,6 +97,11 @@ function wireFieldBehaviours() {
     setIntermediary(e.currentTarget.dataset.bic || '', e.currentTarget.dataset.name || '');
     runProcessing();
   });
+  $('intrmyRemove').addEventListener('click', () => {
+    setIntermediary('', '');
+    runProcessing();
+  });
+  $('IntrmyBic').addEventListener('input', () => { if (val('IntrmyBic')) setNoIntermediary(false); });
   $('purposeChips').addEventListener('click', (e) => {
     const chip = e.target.closest('[data-code]');
     if (!chip) return;

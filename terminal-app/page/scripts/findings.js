@@ -60,13 +60,15 @@ function counterpartRule(f) {
 }
 
 // Explanation of a finding in the current language: the rulepack's text of
-// its rule, for Vovizazn the terminal's built-in explanations, and in the
+// its rule, the terminal's built-in explanations (Vovizazn, and Russian for
+// the account findings), and in the
 // languages other than the core's own English the text of the rulepack rule
 // that says the same.
 function explanation(f) {
   const own = rulepackText(f.rule_id);
   if (own) return own;
   if (state.lang === 'ka' && KA_EXPLANATIONS[f.rule_id]) return KA_EXPLANATIONS[f.rule_id];
+  if (state.lang === 'ru' && RU_EXPLANATIONS[f.rule_id]) return RU_EXPLANATIONS[f.rule_id];
   const counterpart = state.lang !== 'en' && counterpartRule(f);
   return counterpart ? rulepackText(counterpart) : null;
 }

@@ -65,6 +65,8 @@ function buildPayment() {
     wsse_user: cfg.user || '', wsse_pass: cfg.secret || '', wsse_nonce: cfg.nonce || '',
   };
   if (val('IntrmyBic')) req.intermediary_agent = { bic: val('IntrmyBic').toUpperCase(), name: val('IntrmyName') };
+  // An intermediary without a BIC tells the core not to add one by routing.
+  else if (state.noIntermediary) req.intermediary_agent = { bic: '', name: '' };
   if (checked('TP')) req.ultimate_debtor = { name: val('TPName'), tax_id: val('TPCode'), is_personal_id: val('TPCode').length === 11 };
   return req;
 }
@@ -112,9 +114,13 @@ function namedPurpose(p) {
 function fillFromPayment(p) {
   if (!p || typeof p !== 'object') return;
   markScenario('');
+  setNoIntermediary(false);
   const d = p.debtor || {}; const da = d.address || {};
   const c = p.creditor || {}; const ca = c.address || {};
-  const agent = p.creditor_agent || {}; const im = p.intermediary_agent || {}; const ud = p.ultimate_debtor || {};
+  // An intermediary that routing added stays routing's: the next run adds it
+  // again, shown as added, and the user can still remove it.
+  const agent = p.creditor_agent || {}; const ud = p.ultimate_debtor || {};
+  const im = addedByRouting(p) ? {} : (p.intermediary_agent || {});
   const amount = p.amount || {};
   const replaced = {
     CdtrName: c.name, CdtrTIN: c.tax_id, CdtrAccount: c.account, CdtrCountry: ca.country, CdtrCity: ca.town_name,

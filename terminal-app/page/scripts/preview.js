@@ -1,16 +1,15 @@
 // ---- Local preview when the core does not answer ------------------------------
 // A reduced result derived from the request alone: a handful of checks and a
 // reduced pain.001 document, so the user keeps working while the core is away.
-const SAMPLE_GE_IBAN = 'GE61TB7777777777777777';
-const SAMPLE_DE_IBAN = 'DE89370400440532013000';
-
+// The account checks offer no value: another IBAN in place of the typed one
+// would pay another account.
 const PREVIEW_CHECKS = [
-  { rule: 'GE.IBAN.DEBTOR_INVALID', path: 'Debtor.Account', tag: 'DbtrAcct/Id/IBAN', value: SAMPLE_GE_IBAN,
+  { rule: 'GE.IBAN.DEBTOR_INVALID', path: 'Debtor.Account', tag: 'DbtrAcct/Id/IBAN',
     when: (q) => { const a = q.debtor.account.replace(/\s+/g, '').toUpperCase(); return a.startsWith('GE99') || a.length < 22; },
-    message: 'Debtor IBAN failed the ISO 7064 MOD-97 check or is shorter than 22 characters' },
-  { rule: 'GE.ACCT.CREDITOR_MOD97', path: 'Creditor.Account', tag: 'CdtrAcct/Id/IBAN', value: SAMPLE_DE_IBAN,
+    message: 'Debtor IBAN failed the ISO 7064 MOD-97 check or is shorter than 22 characters; check the IBAN against the bank statement' },
+  { rule: 'GE.ACCT.CREDITOR_MOD97', path: 'Creditor.Account', tag: 'CdtrAcct/Id/IBAN',
     when: (q) => q.creditor.account.replace(/\s+/g, '').toUpperCase().startsWith('DE00'),
-    message: 'Creditor IBAN has invalid check digits (DE00)' },
+    message: 'Creditor IBAN has invalid check digits (DE00); check the IBAN against the invoice' },
   { rule: 'GE.PMPG.TOWN_PLACEHOLDER', path: 'Creditor.Address.TownName', tag: 'Cdtr/PstlAdr/TwnNm', value: 'Munich',
     when: (q) => { const t = q.creditor.address.town_name; return !t || /NOTPROVIDED|UNKNOWN|XXX/i.test(t); },
     message: 'Creditor town is empty or a placeholder; CBPR+ needs a real town name' },
@@ -34,7 +33,7 @@ function xmlEscape(value) {
 function buildLocalPreview(q) {
   const findings = PREVIEW_CHECKS.filter((c) => c.when(q)).map((c) => ({
     rule_id: c.rule, severity: 'BLOCK', field_path: c.path, message: c.message, iso_tag: c.tag,
-    suggestion: { field_path: c.path, proposed_val: c.value, reason: 'local preview' },
+    ...(c.value === undefined ? {} : { suggestion: { field_path: c.path, proposed_val: c.value, reason: 'local preview' } }),
   }));
   const ccy = q.amount.currency || 'GEL';
   const purpose = q.registers.purpose_code || (ccy === 'GEL' && q.creditor.tax_id === '101001000' ? 'TAXS' : 'GDDS');

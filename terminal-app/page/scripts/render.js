@@ -85,13 +85,23 @@ function renderCreditorBadge(p) {
   badge.className = `badge ${badge.textContent === 'CROSS-BORDER' ? 'info' : ''}`;
 }
 
+// Whether the payment's intermediary is one that routing added, not the user.
+function addedByRouting(p) {
+  return (p.decision_trail || []).some((d) => d.rule_id === 'GE.ROUTING.INTERMEDIARY_ADDED');
+}
+
+// An intermediary that routing put into the messages is shown in the
+// intermediary field, marked as added, with a way to keep or remove it.
 function renderIntermediaryHint(p) {
   const im = p.intermediary_agent;
-  const offer = im && im.bic && !val('IntrmyBic');
-  show($('intrmyHint'), !!offer);
-  $('intrmyHintText').textContent = offer ? `${tr('autoIntrmy')}${im.bic}${im.name ? ` · ${im.name}` : ''}` : '';
-  $('intrmyApply').dataset.bic = offer ? im.bic : '';
-  $('intrmyApply').dataset.name = offer ? (im.name || '') : '';
+  const added = !!(im && im.bic && !val('IntrmyBic') && addedByRouting(p));
+  show($('intrmyHint'), added);
+  $('intrmyHintText').textContent = added ? `${tr('autoIntrmy')}${im.bic}${im.name ? ` · ${im.name}` : ''}` : '';
+  $('IntrmyBic').placeholder = added ? im.bic : '';
+  $('IntrmyName').placeholder = added ? (im.name || '') : '';
+  $('IntrmyBic').closest('fieldset').classList.toggle('routed', added);
+  $('intrmyApply').dataset.bic = added ? im.bic : '';
+  $('intrmyApply').dataset.name = added ? (im.name || '') : '';
 }
 
 // Re-renders what depends on the language without a new run.

@@ -91,6 +91,7 @@ function loadScenario(code) {
   if (!fields) return;
   markScenario(code);
   setThirdParty(false);
+  setNoIntermediary(false);
   ['TPName', 'TPCode', 'DbtrLoc', 'DbtrFloor', 'DbtrRoom', 'CdtrFloor', 'CdtrRoom', 'DbtrRawAddr', 'CdtrRawAddr'].forEach((id) => setVal(id, ''));
   setVal('CategoryPurpose', 'AUTO');
   Object.entries({ ...SCENARIO_DEBTOR, ...SCENARIO_BLANK, ...fields }).forEach(([id, v]) => setVal(id, v));
@@ -108,6 +109,7 @@ function clearForm() {
     if (el.type === 'checkbox') el.checked = false; else el.value = fieldDefault(el.id);
   });
   setThirdParty(false);
+  setNoIntermediary(false);
   resetBankBadge();
   refreshFieldHints();
   notice(tr('cleared'));

@@ -12,6 +12,7 @@ const state = {
   itMode: false,
   fixes: [],           // fixes offered by the findings list: {fieldId, value}
   scenario: '',
+  noIntermediary: false, // the user chose "None": the payment goes without an intermediary bank
   lang: 'en',
   cfg: null,           // merged settings (see settings-store.js)
   receipt: null,       // last receipt record of the officer-side service

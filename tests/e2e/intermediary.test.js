@@ -19,6 +19,7 @@ const shown = () => page.evaluate(() => ({
   placeholder: document.getElementById('IntrmyBic').placeholder,
   hint: document.querySelector('[data-test="intrmy-hint"]').hidden ? '' : document.getElementById('intrmyHintText').textContent,
   none: document.querySelector('[data-test="intrmy-none"]').getAttribute('aria-pressed'),
+  printed: (renderPrintOrder(), /DEUTDEFF/.test(document.getElementById('printOrder').textContent)),
 }));
 
 const ADDED = {
@@ -31,7 +32,7 @@ test('the intermediary routing adds is shown in the empty field, marked as added
   await afterRun(page, () => hook(page, 'scenario-DE').click());
   for (const lang of ['ka', 'ru', 'en']) {
     await hook(page, `lang-${lang}`).click();
-    assert.deepEqual(await shown(), { sent: 'DEUTDEFF', soap: true, field: '', placeholder: 'DEUTDEFF', hint: ADDED[lang], none: 'false' }, lang);
+    assert.deepEqual(await shown(), { sent: 'DEUTDEFF', soap: true, field: '', placeholder: 'DEUTDEFF', hint: ADDED[lang], none: 'false', printed: true }, lang);
   }
 });
 
@@ -40,7 +41,7 @@ test('"None" removes the routed intermediary from every message until the next p
   const request = page.waitForRequest((r) => r.url().endsWith('/api/ge/process'));
   await afterRun(page, () => hook(page, 'intrmy-none').click());
   assert.deepEqual(JSON.parse((await request).postData()).intermediary_agent, { bic: '', name: '' });
-  assert.deepEqual(await shown(), { sent: '', soap: false, field: '', placeholder: '', hint: '', none: 'true' });
+  assert.deepEqual(await shown(), { sent: '', soap: false, field: '', placeholder: '', hint: '', none: 'true', printed: false });
 
   // Other edits keep the choice.
   await afterRun(page, () => page.fill('#Remittance', 'Invoice BM-2026-115'));
@@ -48,7 +49,7 @@ test('"None" removes the routed intermediary from every message until the next p
 
   // A BIC typed or picked is the user's own intermediary.
   await afterRun(page, () => hook(page, 'intrmy-COBADEFF').click());
-  assert.deepEqual(await shown(), { sent: 'COBADEFF', soap: true, field: 'COBADEFF', placeholder: '', hint: '', none: 'false' });
+  assert.deepEqual(await shown(), { sent: 'COBADEFF', soap: true, field: 'COBADEFF', placeholder: '', hint: '', none: 'false', printed: false });
 
   await afterRun(page, () => hook(page, 'scenario-DE').click());
   assert.equal((await shown()).sent, 'DEUTDEFF');
@@ -57,5 +58,5 @@ test('"None" removes the routed intermediary from every message until the next p
 test('the remove button of the added intermediary is the same choice', async () => {
   await afterRun(page, () => hook(page, 'scenario-DE').click());
   await afterRun(page, () => hook(page, 'intrmy-remove').click());
-  assert.deepEqual(await shown(), { sent: '', soap: false, field: '', placeholder: '', hint: '', none: 'true' });
+  assert.deepEqual(await shown(), { sent: '', soap: false, field: '', placeholder: '', hint: '', none: 'true', printed: false });
 });

@@ -45,7 +45,9 @@ function renderPrintOrder() {
   const qr = printQr(r, ready);
   const amount = formAmountText() ? groupedAmount(formAmountText()) : val('Amount');
   const row = (label, ...values) => html`<tr><th scope="row">${label}</th><td>${values.filter((v) => v !== '' && v !== undefined).map((v, i) => html`${i ? html`<br>` : ''}${v}`)}</td></tr>`;
-  const intermediary = val('IntrmyBic') ? `${val('IntrmyBic').toUpperCase()} · ${val('IntrmyName')}` : '';
+  // The intermediary as sent: routing may have added one the field leaves empty.
+  const im = p.intermediary_agent && p.intermediary_agent.bic ? p.intermediary_agent : { bic: val('IntrmyBic'), name: val('IntrmyName') };
+  const intermediary = im.bic ? `${im.bic.toUpperCase()} · ${im.name || ''}` : '';
   const order = $('printOrder');
   order.dataset.ready = ready ? ready.kind : 'ready';
   if (ready && ready.kind === 'blocked') order.dataset.watermark = tr('poNotReadyShort'); else delete order.dataset.watermark;

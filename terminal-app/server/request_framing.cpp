@@ -97,8 +97,11 @@ RequestFrame parseRequestLine(std::string_view line, Head& h) {
   if (!knownMethod(h.method)) return refuse(400, "unknown method");
   if (version != "HTTP/1.1" && version != "HTTP/1.0") return refuse(400, "unsupported HTTP version");
   h.http10 = version == "HTTP/1.0";
+  // Origin form ("/path?query"), "*" for OPTIONS, or the absolute form a
+  // proxy is sent ("http://host/path"), which matches no route here.
   const bool asterisk = h.target == "*" && h.method == "OPTIONS";
-  if (h.target.empty() || (h.target[0] != '/' && !asterisk) || hasControl(h.target)) {
+  const bool absolute = h.target.rfind("http://", 0) == 0 || h.target.rfind("https://", 0) == 0;
+  if (h.target.empty() || (h.target[0] != '/' && !asterisk && !absolute) || hasControl(h.target)) {
     return refuse(400, "malformed request target");
   }
   return {};

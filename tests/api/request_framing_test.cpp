@@ -85,7 +85,7 @@ TEST(RequestFraming, MalformedOrAmbiguousHeadsAreRefused) {
       {"GET  / HTTP/1.1\r\n" + host + "\r\n", 400},
       {"BREW / HTTP/1.1\r\n" + host + "\r\n", 400},
       {"GET / HTTP/2.0\r\n" + host + "\r\n", 400},
-      {"GET http://evil.example/ HTTP/1.1\r\n" + host + "\r\n", 400},
+      {"GET evil.example/ HTTP/1.1\r\n" + host + "\r\n", 400},
       {"GET /\x01 HTTP/1.1\r\n" + host + "\r\n", 400},
       {"GET / HTTP/1.1\n" + host + "\r\n", 400},
       {"GET / HTTP/1.1\r\nHost: a\n\r\n", 400},

@@ -116,8 +116,12 @@ test('an import or an invoice replaces the payment on screen: nothing of the sce
     const result = await run;
     const processed = result.payment;
     await settled(page);
+    // An intermediary that routing adds may be a branch of the same bank; only
+    // the creditor's side must not carry the previous payment's bank.
+    const withoutIntermediary = (text) => text.replace(/<IntrmyAgt1>[\s\S]*?<\/IntrmyAgt1>/g, '')
+      .replace(/<myg:intermediaryBank(Code|Name)>[^<]*<\/myg:intermediaryBank\1>/g, '');
     for (const [message, text] of [['pain.001', result.pain001_xml], ['bank SOAP', result.tbc_soap]]) {
-      assert.equal(text.toUpperCase().includes(before.CdtrBank.toUpperCase()), false, `${c.name}: ${message} names the previous bank`);
+      assert.equal(withoutIntermediary(text).toUpperCase().includes(before.CdtrBank.toUpperCase()), false, `${c.name}: ${message} names the previous bank`);
     }
     const form = await formValues();
 

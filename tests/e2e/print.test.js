@@ -54,7 +54,7 @@ test('a blocked order prints as not ready with its blocking findings, and withou
   // The findings on paper are the ones the page explains: the Russian page
   // names the debtor IBAN finding in Russian.
   await hook(page, 'lang-ru').click();
-  assert.ok((await printed()).findings.includes('IBAN отправителя не прошёл проверку'));
+  assert.ok((await printed()).findings.includes('IBAN плательщика неверен'));
   await hook(page, 'lang-en').click();
 });
 

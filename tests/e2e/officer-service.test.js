@@ -45,8 +45,11 @@ test('send, receipt ACWC, release in the console, receipt ACSP, journal with the
   assert.deepEqual(await axeViolations(consolePage), [], 'console');
   await hook(consolePage, 'officer-key').fill(officer.key);
   await hook(consolePage, 'officer-key').dispatchEvent('change');
-  // Keyboard: "/" to the search, then into the list and open the payment.
+  // Keyboard: "/" (outside a field) to the search, then into the list and
+  // open the payment.
+  await consolePage.evaluate(() => document.activeElement.blur());
   await consolePage.keyboard.press('/');
+  assert.equal(await consolePage.evaluate(() => document.activeElement.id), 'search');
   await consolePage.keyboard.type(ref);
   await consolePage.waitForFunction((id) => [...document.querySelectorAll('[data-test="row"]')].length === 1
     && document.querySelector('[data-test="row"] td').textContent === id, ref);
@@ -55,7 +58,9 @@ test('send, receipt ACWC, release in the console, receipt ACSP, journal with the
   await consolePage.waitForFunction((id) => document.querySelector('[data-test="detail-id"]')?.textContent.startsWith(id), ref);
   assert.match(await hook(consolePage, 'pain001').textContent(), new RegExp(`<EndToEndId>${e2e}</EndToEndId>`));
   await hook(consolePage, 'release').click();
-  await consolePage.waitForFunction(() => document.querySelector('[data-test="detail-book"]')?.textContent === 'Sent');
+  await consolePage.waitForFunction(() => document.querySelector('[data-test="detail-book"]')?.textContent === 'Sent'
+    || document.querySelector('.notice.bad'));
+  assert.equal(await consolePage.locator('.notice.bad').count(), 0, await consolePage.locator('#notices').innerText());
   assert.match(await hook(consolePage, 'pain002').textContent(), /<TxSts>ACSP<\/TxSts>[\s\S]*<ChrgsInf>/);
   await consolePage.screenshot({ path: shotPath('officer-console') });
 

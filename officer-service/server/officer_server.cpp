@@ -1,6 +1,8 @@
 #include "server/officer_server.h"
 
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "server/library_bridge.h"
 
@@ -26,8 +28,13 @@ void serve(OfficerService& service, const httplib::Request& r, httplib::Response
 std::unique_ptr<app::ConnectionServer> NewOfficerServer(OfficerService& service) {
   auto svr = std::make_unique<app::ConnectionServer>();
   svr->set_keep_alive_max_count(1000000);
-  svr->set_read_timeout(60, 0);
   svr->set_write_timeout(60, 0);
+  // A message is held whole before it is served: up to its route's limit,
+  // with room for a little more that is cut, as the terminal does.
+  svr->set_body_cap([](std::string_view method, std::string_view path) {
+    return std::max<size_t>(OfficerService::BodyLimit(std::string(method), std::string(path)), 64 * 1024) +
+           4 * 1024 * 1024;
+  });
 
   // OPTIONS (the browser's preflight) and other methods without a handler
   // kind in the library come here.

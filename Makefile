@@ -9,7 +9,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test bench fuzz sanitize clean install uninstall
+.PHONY: all deps configure build run officer test bench fuzz sanitize clean install uninstall
 
 all: build
 
@@ -25,8 +25,16 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Runs the terminal with the demo settings; pass options with ARGS="-headless -port 8090".
+# The officer-side service starts beside it (and stops with it) unless
+# something already listens on its port.
 run: build
-	VEL_SETTINGS_FILE=$${VEL_SETTINGS_FILE:-$(SETTINGS)} ./$(BUILD_DIR)/vel-terminal $(ARGS)
+	VEL_SETTINGS_FILE=$${VEL_SETTINGS_FILE:-$(SETTINGS)} bash scripts/run.sh $(BUILD_DIR) $(ARGS)
+
+# Runs the officer-side service alone with the demo settings; options with
+# OFFICER_ARGS="-port 8081 -data /tmp/book".
+OFFICER_ARGS ?=
+officer: build
+	VEL_SETTINGS_FILE=$${VEL_SETTINGS_FILE:-$(SETTINGS)} ./$(BUILD_DIR)/vel-officer $(OFFICER_ARGS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j 2

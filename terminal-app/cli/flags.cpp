@@ -72,12 +72,18 @@ bool ParseGoInt(const std::string& text, int64_t* out) {
 
 void FlagSet::Int(const std::string& name, int64_t* target, int64_t def, const std::string& usage) {
   *target = def;
-  flags_.push_back({name, usage, false, target, nullptr, std::to_string(def)});
+  flags_.push_back({name, usage, false, target, nullptr, nullptr, std::to_string(def)});
 }
 
 void FlagSet::Bool(const std::string& name, bool* target, bool def, const std::string& usage) {
   *target = def;
-  flags_.push_back({name, usage, true, nullptr, target, def ? "true" : "false"});
+  flags_.push_back({name, usage, true, nullptr, target, nullptr, def ? "true" : "false"});
+}
+
+void FlagSet::String(const std::string& name, std::string* target, const std::string& def,
+                     const std::string& usage) {
+  *target = def;
+  flags_.push_back({name, usage, false, nullptr, nullptr, target, def});
 }
 
 FlagSet::Flag* FlagSet::find(const std::string& name) {
@@ -132,6 +138,10 @@ FlagSet::Outcome FlagSet::Parse(const std::vector<std::string>& args) {
       }
       value = args[i++];
     }
+    if (flag->string_target != nullptr) {
+      *flag->string_target = value;
+      continue;
+    }
     int64_t v = 0;
     if (!ParseGoInt(value, &v) || v < INT_MIN || v > INT_MAX) {
       error_ = "invalid value \"" + value + "\" for flag -" + name + ": parse error";
@@ -143,6 +153,21 @@ FlagSet::Outcome FlagSet::Parse(const std::vector<std::string>& args) {
   return Outcome::kOk;
 }
 
+std::optional<int> FlagSet::ParseCommandLine(const std::vector<std::string>& args, std::ostream& err) {
+  switch (Parse(args)) {
+    case Outcome::kHelp:
+      PrintUsage(err);
+      return 0;
+    case Outcome::kError:
+      err << error_ << "\n";
+      PrintUsage(err);
+      return 2;
+    case Outcome::kOk:
+      break;
+  }
+  return std::nullopt;
+}
+
 void FlagSet::PrintUsage(std::ostream& out) const {
   out << "Usage of " << program_ << ":\n";
   std::vector<const Flag*> sorted;
@@ -150,9 +175,13 @@ void FlagSet::PrintUsage(std::ostream& out) const {
   std::sort(sorted.begin(), sorted.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
   for (const Flag* f : sorted) {
     out << "  -" << f->name;
-    if (!f->is_bool) out << " int";
+    if (!f->is_bool) out << (f->string_target != nullptr ? " string" : " int");
     out << "\n    \t" << f->usage;
-    if (f->is_bool ? f->def_text != "false" : f->def_text != "0") out << " (default " << f->def_text << ")";
+    const std::string zero = f->is_bool ? "false" : f->string_target != nullptr ? "" : "0";
+    if (f->def_text != zero) {
+      const std::string shown = f->string_target != nullptr ? "\"" + f->def_text + "\"" : f->def_text;
+      out << " (default " << shown << ")";
+    }
     out << "\n";
   }
 }

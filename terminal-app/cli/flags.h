@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,12 +18,17 @@ class FlagSet {
 
   void Int(const std::string& name, int64_t* target, int64_t def, const std::string& usage);
   void Bool(const std::string& name, bool* target, bool def, const std::string& usage);
+  void String(const std::string& name, std::string* target, const std::string& def, const std::string& usage);
 
   enum class Outcome { kOk, kHelp, kError };
   // Parses the arguments (program name excluded). On kError, Error() names
   // the problem; on kHelp, -h or -help was given.
   Outcome Parse(const std::vector<std::string>& args);
   const std::string& Error() const { return error_; }
+  // Parse for a program's entry: on -help, or on a bad option (after its
+  // error), writes the usage to `err` and returns the exit code, 0 or 2;
+  // nothing when the program goes on.
+  std::optional<int> ParseCommandLine(const std::vector<std::string>& args, std::ostream& err);
   // Arguments left after the options.
   const std::vector<std::string>& Rest() const { return rest_; }
 
@@ -36,6 +42,7 @@ class FlagSet {
     bool is_bool;
     int64_t* int_target;
     bool* bool_target;
+    std::string* string_target;
     std::string def_text;
   };
   Flag* find(const std::string& name);

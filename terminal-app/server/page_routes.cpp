@@ -9,13 +9,7 @@ namespace vel::app {
 void servePage(const ApiRequest&, ApiResponse& res) {
   // The page never changes while the program runs, so its policy is made once.
   static const std::string policy = PageContentSecurityPolicy(resources::ClientPage());
-  res.status = 200;
-  res.SetHeader("Content-Type", "text/html; charset=utf-8");
-  res.SetHeader("Cache-Control", "no-cache, no-store, must-revalidate");
-  res.SetHeader("Content-Security-Policy", policy);
-  res.SetHeader("X-Content-Type-Options", "nosniff");
-  res.SetHeader("Referrer-Policy", "no-referrer");
-  res.body = std::string(resources::ClientPage());
+  writePage(res, resources::ClientPage(), policy);
 }
 
 void serveBankList(const ApiRequest&, ApiResponse& res) {

@@ -21,4 +21,14 @@ std::string PageContentSecurityPolicy(std::string_view page) {
          "; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }
 
+void writePage(ApiResponse& res, std::string_view page, const std::string& policy) {
+  res.status = 200;
+  res.SetHeader("Content-Type", "text/html; charset=utf-8");
+  res.SetHeader("Cache-Control", "no-cache, no-store, must-revalidate");
+  res.SetHeader("Content-Security-Policy", policy);
+  res.SetHeader("X-Content-Type-Options", "nosniff");
+  res.SetHeader("Referrer-Policy", "no-referrer");
+  res.body = std::string(page);
+}
+
 }  // namespace vel::app

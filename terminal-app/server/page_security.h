@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/http.h"
+
 namespace vel::app {
 
 // The officer-side service that the page also talks to directly.
@@ -18,5 +20,9 @@ std::string_view InlineScriptOf(std::string_view page);
 // styles, images from itself and data URLs, connections to its own origin and
 // the officer-side service, and never inside a frame.
 std::string PageContentSecurityPolicy(std::string_view page);
+
+// Answers 200 with the page under its policy and the headers that keep it
+// from being cached, sniffed or referred.
+void writePage(ApiResponse& res, std::string_view page, const std::string& policy);
 
 }  // namespace vel::app

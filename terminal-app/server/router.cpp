@@ -6,8 +6,8 @@
 #include <set>
 
 #include "server/connection_server.h"
-#include "server/connection_watch.h"
 #include "server/handlers.h"
+#include "server/library_bridge.h"
 #include "server/request_guard.h"
 #include "server/worker_pool.h"
 #include "support/strings.h"
@@ -43,38 +43,12 @@ std::string allowedMethods(const std::string& path) {
   return support::Join(std::vector<std::string>(methods.begin(), methods.end()), ", ");
 }
 
-ApiRequest toApiRequest(const httplib::Request& r) {
-  ApiRequest a;
-  a.method = r.method;
-  a.path = r.path;
-  for (const auto& [k, v] : r.params) a.query.emplace(k, v);
-  for (const auto& [k, v] : r.headers) a.headers.emplace(support::ToLower(k), v);
-  a.client_gone = watchCurrentConnection();
-  return a;
-}
-
-// Moves the answer into the library's response: answers run to tens of
-// kilobytes and are not copied again.
-void writeBack(ApiResponse& out, httplib::Response& res) {
-  res.status = out.status;
-  std::string content_type = "text/plain; charset=utf-8";
-  for (const auto& [k, v] : out.headers) {
-    if (support::EqualFold(k, "Content-Type")) {
-      content_type = v;
-    } else {
-      res.set_header(k, v);
-    }
-  }
-  res.body = std::move(out.body);
-  res.set_header("Content-Type", content_type);
-}
-
 void serve(const httplib::Request& r, httplib::Response& res, std::string body) {
-  ApiRequest a = toApiRequest(r);
+  ApiRequest a = FromLibraryRequest(r);
   a.body = std::move(body);
   ApiResponse out;
   Dispatch(a, r.local_port, out);
-  writeBack(out, res);
+  ToLibraryResponse(out, res);
 }
 
 void serveWithBody(const httplib::Request& r, httplib::Response& res, const httplib::ContentReader& reader) {

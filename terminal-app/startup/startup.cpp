@@ -109,17 +109,7 @@ int RunTerminal(const std::vector<std::string>& args) {
   flags.Bool("headless", &headless, false, "Run HTTP server only without opening a native window");
   flags.Bool("browser", &browser, false, "Open in default web browser instead of native WebView2 window");
 
-  switch (flags.Parse(args)) {
-    case cli::FlagSet::Outcome::kHelp:
-      flags.PrintUsage(std::cerr);
-      return 0;
-    case cli::FlagSet::Outcome::kError:
-      std::cerr << flags.Error() << "\n";
-      flags.PrintUsage(std::cerr);
-      return 2;
-    case cli::FlagSet::Outcome::kOk:
-      break;
-  }
+  if (auto exit_code = flags.ParseCommandLine(args, std::cerr)) return *exit_code;
 
   // The suite replaces the terminal: no port is opened.
   if (demo) {

@@ -1,0 +1,327 @@
+#include "book/book.h"
+
+#include <cstdio>
+
+#include "book/audit_table.h"
+#include "book/schema.h"
+#include "book/transitions.h"
+#include "book/uetr.h"
+#include "support/json.h"
+#include "support/strings.h"
+#include "support/timestamp.h"
+
+namespace vel::officer {
+
+namespace {
+
+constexpr const char* kPaymentColumns =
+    "p.ref, p.book, p.tx_sts, p.reason_code, p.reason_text, p.note, p.updated_at, p.record";
+
+std::string now() { return support::FormatRFC3339(support::Timestamp::NowUTC()); }
+
+std::string numbered(const char* prefix, int64_t n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s-%06lld", prefix, static_cast<long long>(n));
+  return buf;
+}
+
+Result<int64_t> nextSeq(Database& db, const char* table) {
+  auto st = db.Prepare(std::string("SELECT COALESCE(MAX(seq), 0) + 1 FROM ") + table);
+  if (!st) return st.error();
+  auto row = st->Step();
+  if (!row) return row.error();
+  return st->Int(0);
+}
+
+Result<std::vector<BookedCharge>> chargesOf(Database& db, const std::string& ref) {
+  auto st = db.Prepare("SELECT amount, ccy, msg_id FROM charges WHERE payment_ref = ? ORDER BY seq");
+  if (!st) return st.error();
+  st->Bind(1, ref);
+  std::vector<BookedCharge> out;
+  Status s = ForEachRow(*st, [&](const Statement& r) { out.push_back({r.Text(0), r.Text(1), r.Text(2)}); });
+  if (!s) return s.error();
+  return out;
+}
+
+// Payments of a query whose columns start with kPaymentColumns: the record
+// as booked, its state from the columns, its fees from the charges.
+Result<std::vector<PaymentRecord>> readPayments(Database& db, Statement& st) {
+  std::vector<PaymentRecord> out;
+  Status unreadable;
+  Status walked = ForEachRow(st, [&](const Statement& r) {
+    PaymentRecord p;
+    if (Status s = json::Unmarshal(r.Text(7), p); !s && unreadable) {
+      unreadable = WrapError("book: payment " + r.Text(0), s.error());
+    }
+    p.ID = r.Text(0);
+    p.Book = r.Text(1);
+    p.TxSts = r.Text(2);
+    p.StsRsn = r.Text(3);
+    p.ReasonName = r.Text(4);
+    p.Note = r.Text(5);
+    p.UpdatedAt = r.Text(6);
+    out.push_back(std::move(p));
+  });
+  if (!walked) return walked.error();
+  if (!unreadable) return unreadable.error();
+  for (auto& p : out) {
+    auto charges = chargesOf(db, p.ID);
+    if (!charges) return charges.error();
+    p.BookedCharges = std::move(*charges);
+  }
+  return out;
+}
+
+Result<std::vector<PaymentRecord>> paymentsOfMessage(Database& db, const std::string& msg_id) {
+  auto st = db.Prepare(std::string("SELECT ") + kPaymentColumns +
+                       " FROM payments p WHERE p.msg_id = ? ORDER BY p.position");
+  if (!st) return st.error();
+  st->Bind(1, msg_id);
+  return readPayments(db, *st);
+}
+
+Result<std::optional<PaymentRecord>> paymentByRef(Database& db, const std::string& ref) {
+  auto st = db.Prepare(std::string("SELECT ") + kPaymentColumns + " FROM payments p WHERE p.ref = ?");
+  if (!st) return st.error();
+  st->Bind(1, ref);
+  auto rows = readPayments(db, *st);
+  if (!rows) return rows.error();
+  if (rows->empty()) return std::optional<PaymentRecord>();
+  return std::optional<PaymentRecord>(std::move(rows->front()));
+}
+
+struct StoredMessage {
+  OriginalMessage Original;
+  std::string PayloadHash;
+};
+
+Result<std::optional<StoredMessage>> messageByID(Database& db, const std::string& msg_id) {
+  auto st = db.Prepare(
+      "SELECT msg_id, orgnl_cre_dt_tm, nb_of_txs, ctrl_sum, payload_hash FROM messages WHERE msg_id = ?");
+  if (!st) return st.error();
+  st->Bind(1, msg_id);
+  auto row = st->Step();
+  if (!row) return row.error();
+  if (!*row) return std::optional<StoredMessage>();
+  return std::optional<StoredMessage>(StoredMessage{{st->Text(0), st->Text(1), st->Text(2), st->Text(3)}, st->Text(4)});
+}
+
+std::string searchTextOf(const PaymentRecord& p) {
+  return support::ToLower(support::Join({p.ID, p.MsgID, p.InstrID, p.EndToEndID, p.UETR, p.Debtor.Name,
+                                         p.Debtor.OrgID, p.Debtor.Account, p.Creditor.Name, p.Creditor.OrgID,
+                                         p.Creditor.Account, p.CreditorAgent.BIC, p.Amount.Decimal, p.Amount.CCY,
+                                         p.Remittance, p.BatchID},
+                                        "\n"));
+}
+
+Status insertPayment(Database& db, int64_t seq, int64_t position, const PaymentRecord& p) {
+  auto st = db.Prepare(
+      "INSERT INTO payments (seq, ref, msg_id, position, pmt_inf_id, book, tx_sts, created_at, updated_at, "
+      "search_text, record) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  if (!st) return st.error();
+  // The state lives in its columns; the stored record keeps what never changes.
+  PaymentRecord fixed = p;
+  fixed.Book.clear();
+  fixed.TxSts.clear();
+  fixed.BookedCharges.clear();
+  st->Bind(1, seq).Bind(2, p.ID).Bind(3, p.MsgID).Bind(4, position).Bind(5, p.PmtInfID).Bind(6, p.Book);
+  st->Bind(7, p.TxSts).Bind(8, p.CreatedAt).Bind(9, p.UpdatedAt).Bind(10, searchTextOf(p));
+  st->Bind(11, json::Marshal(fixed));
+  return st->Run();
+}
+
+// Posts the tariff's fee on a released payment.
+Status bookFee(Database& db, const PaymentRecord& p, const Fee& fee, const std::string& payload_hash) {
+  auto seq = nextSeq(db, "charges");
+  if (!seq) return seq.error();
+  const std::string id = numbered("CHG", *seq);
+  auto st = db.Prepare(
+      "INSERT INTO charges (seq, id, payment_ref, kind, msg_id, uetr, amount, ccy, description, received_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  if (!st) return st.error();
+  st->Bind(1, *seq).Bind(2, id).Bind(3, p.ID).Bind(4, "camt.105").Bind(5, "FEE-" + p.ID).Bind(6, p.UETR);
+  st->Bind(7, fee.Amount).Bind(8, fee.Currency);
+  st->Bind(9, "Bank fee for " + p.ID + " (" + p.Rail + ", " + p.Amount.Decimal + " " + p.Amount.CCY + " to " +
+                  p.Creditor.Name + ")");
+  st->Bind(10, now());
+  if (Status s = st->Run(); !s) return s;
+  return AppendAuditEntry(db, p.ID, kActionCharge, fee.Amount + " " + fee.Currency, payload_hash);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Book>> Book::Open(const std::string& path, Tariff tariff) {
+  auto writer = Database::Open(path);
+  if (!writer) return writer.error();
+  if (Status s = Migrate(**writer); !s) return s.error();
+  auto reader = Database::Open(path);
+  if (!reader) return reader.error();
+  return std::unique_ptr<Book>(new Book(std::move(*writer), std::move(*reader), std::move(tariff)));
+}
+
+Result<SubmitOutcome> Book::Submit(const OriginalMessage& original, const std::string& payload,
+                                   std::vector<PaymentRecord> drafts) {
+  std::lock_guard lock(write_mu_);
+  Database& db = *writer_;
+  auto tx = Transaction::Begin(db);
+  if (!tx) return tx.error();
+  SubmitOutcome out;
+  auto known = messageByID(db, original.MsgID);
+  if (!known) return known.error();
+  if (*known) {
+    auto booked = paymentsOfMessage(db, original.MsgID);
+    if (!booked) return booked.error();
+    out.Duplicate = true;
+    out.Original = (*known)->Original;
+    out.Payments = std::move(*booked);
+    return out;
+  }
+
+  const std::string received = now();
+  const std::string payload_hash = queue::GenerateSHA256(payload);
+  auto msg = db.Prepare(
+      "INSERT INTO messages (msg_id, received_at, payload, payload_hash, orgnl_cre_dt_tm, nb_of_txs, ctrl_sum) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)");
+  if (!msg) return msg.error();
+  msg->Bind(1, original.MsgID).Bind(2, received).Bind(3, payload).Bind(4, payload_hash);
+  msg->Bind(5, original.CreDtTm).Bind(6, original.NbOfTxs).Bind(7, original.CtrlSum);
+  if (Status s = msg->Run(); !s) return s.error();
+  if (Status s = AppendAuditEntry(db, original.MsgID, kActionReceiveMessage, "RCVD", payload_hash); !s) {
+    return s.error();
+  }
+
+  auto seq = nextSeq(db, "payments");
+  if (!seq) return seq.error();
+  for (size_t i = 0; i < drafts.size(); ++i) {
+    PaymentRecord& p = drafts[i];
+    p.ID = numbered("PMT", *seq + static_cast<int64_t>(i));
+    p.MsgID = original.MsgID;
+    if (p.UETR.empty()) p.UETR = NewUETR();
+    p.CreatedAt = p.UpdatedAt = received;
+    p.TxSts = TxStatusOfBook(p.Book);
+    if (Status s = insertPayment(db, *seq + static_cast<int64_t>(i), static_cast<int64_t>(i), p); !s) {
+      return s.error();
+    }
+    if (Status s = AppendAuditEntry(db, p.ID, kActionBook, p.Book, payload_hash); !s) return s.error();
+  }
+  if (Status s = (*tx)->Commit(); !s) return s.error();
+  out.Original = original;
+  out.Payments = std::move(drafts);
+  return out;
+}
+
+Result<std::vector<PaymentRecord>> Book::List(const ListQuery& query) {
+  std::lock_guard lock(read_mu_);
+  auto st = reader_->Prepare(std::string("SELECT ") + kPaymentColumns +
+                             " FROM payments p WHERE (?1 = '' OR p.book = ?1) AND (?2 = '' OR "
+                             "instr(p.search_text, ?2) > 0) ORDER BY p.seq DESC LIMIT ?3 OFFSET ?4");
+  if (!st) return st.error();
+  st->Bind(1, query.Book).Bind(2, support::ToLower(support::TrimSpace(query.Search)));
+  st->Bind(3, query.Limit).Bind(4, query.Offset);
+  return readPayments(*reader_, *st);
+}
+
+Result<int64_t> Book::Count(const std::string& book) {
+  std::lock_guard lock(read_mu_);
+  auto st = reader_->Prepare("SELECT COUNT(*) FROM payments WHERE ?1 = '' OR book = ?1");
+  if (!st) return st.error();
+  st->Bind(1, book);
+  auto row = st->Step();
+  if (!row) return row.error();
+  return st->Int(0);
+}
+
+Result<std::optional<PaymentReport>> Book::Report(const std::string& ref) {
+  std::lock_guard lock(read_mu_);
+  auto payment = paymentByRef(*reader_, ref);
+  if (!payment) return payment.error();
+  if (!*payment) return std::optional<PaymentReport>();
+  auto message = messageByID(*reader_, (*payment)->MsgID);
+  if (!message) return message.error();
+  if (!*message) return Error{"book: message of payment " + ref + " is missing"};
+  return std::optional<PaymentReport>(PaymentReport{(*message)->Original, std::move(**payment)});
+}
+
+Result<std::optional<std::string>> Book::Payload(const std::string& ref) {
+  std::lock_guard lock(read_mu_);
+  auto st = reader_->Prepare("SELECT m.payload FROM payments p JOIN messages m ON m.msg_id = p.msg_id WHERE p.ref = ?");
+  if (!st) return st.error();
+  st->Bind(1, ref);
+  auto row = st->Step();
+  if (!row) return row.error();
+  if (!*row) return std::optional<std::string>();
+  return std::optional<std::string>(st->Text(0));
+}
+
+Result<ActionOutcome> Book::Act(const std::string& ref, const ActionRequest& action) {
+  std::lock_guard lock(write_mu_);
+  Database& db = *writer_;
+  auto tx = Transaction::Begin(db);
+  if (!tx) return tx.error();
+  ActionOutcome out;
+  auto found = paymentByRef(db, ref);
+  if (!found) return found.error();
+  if (!*found) {
+    out.Refused = Refusal{404, "payment " + ref + " not found"};
+    return out;
+  }
+  PaymentRecord& p = **found;
+  if (auto why = RefusalOf(action.Kind, p.Book, ref)) {
+    out.Refused = Refusal{409, *why};
+    out.Payment = std::move(p);
+    return out;
+  }
+  const Transition t = TransitionOf(action);
+  auto message = messageByID(db, p.MsgID);
+  if (!message) return message.error();
+  const std::string payload_hash = *message ? (*message)->PayloadHash : std::string();
+
+  auto update = db.Prepare(
+      "UPDATE payments SET book = ?, tx_sts = ?, reason_code = ?, reason_text = ?, note = ?, updated_at = ? "
+      "WHERE ref = ? AND book = ?");
+  if (!update) return update.error();
+  const bool reject = action.Kind == ActionKind::kReject;
+  const std::string note = action.Kind == ActionKind::kRelease || action.Kind == ActionKind::kSettle ? p.Note
+                                                                                                    : action.Note;
+  update->Bind(1, t.To).Bind(2, TxStatusOfBook(t.To)).Bind(3, reject ? action.ReasonCode : p.StsRsn);
+  update->Bind(4, reject ? action.ReasonName : p.ReasonName).Bind(5, note).Bind(6, now()).Bind(7, ref);
+  update->Bind(8, p.Book);
+  if (Status s = update->Run(); !s) return s.error();
+  if (sqlite3_changes(db.handle()) != 1) return Error{"book: payment " + ref + " changed during the action"};
+  if (Status s = AppendAuditEntry(db, ref, t.Action, t.To, payload_hash); !s) return s.error();
+  if (action.Kind == ActionKind::kRelease) {
+    if (auto fee = FeeFor(tariff_, p.Rail, p.Amount.CCY)) {
+      if (Status s = bookFee(db, p, *fee, payload_hash); !s) return s.error();
+    }
+  }
+  if (Status s = (*tx)->Commit(); !s) return s.error();
+  auto after = paymentByRef(db, ref);
+  if (!after) return after.error();
+  out.Payment = std::move(**after);
+  return out;
+}
+
+Result<std::vector<ChargeRecord>> Book::Charges() {
+  std::lock_guard lock(read_mu_);
+  auto st = reader_->Prepare(
+      "SELECT id, kind, msg_id, uetr, payment_ref, amount, ccy, description, received_at FROM charges ORDER BY seq");
+  if (!st) return st.error();
+  std::vector<ChargeRecord> out;
+  Status s = ForEachRow(*st, [&](const Statement& r) {
+    out.push_back({r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Text(5), r.Text(6), r.Text(7), r.Text(8)});
+  });
+  if (!s) return s.error();
+  return out;
+}
+
+Result<queue::AuditIntegrity> Book::VerifyAudit() {
+  std::lock_guard lock(read_mu_);
+  return VerifyAuditTable(*reader_);
+}
+
+Result<std::vector<queue::AuditEntry>> Book::RecentAudit(int64_t limit) {
+  std::lock_guard lock(read_mu_);
+  return RecentAuditEntries(*reader_, limit);
+}
+
+}  // namespace vel::officer

@@ -1,0 +1,94 @@
+// The officer-side book: messages received, payments booked from them, fees
+// posted on release, and the audit trail of every change, in one SQLite file.
+// Each change and its audit entry are one transaction, committed durably
+// before the call returns. Safe to call from many threads: changes are
+// serialized on one connection, reads use another.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "book/payment_record.h"
+#include "book/sqlite_db.h"
+#include "book/tariff.h"
+#include "messages/pain002.h"
+#include "queue/audit_log.h"
+
+namespace vel::officer {
+
+struct SubmitOutcome {
+  bool Duplicate = false;  // the message was booked before; nothing new was booked
+  OriginalMessage Original;
+  std::vector<PaymentRecord> Payments;  // in message order
+};
+
+struct ListQuery {
+  std::string Book;    // only this booking state; "" for all
+  std::string Search;  // text contained in the payment's main fields; "" for all
+  int64_t Limit = 500;
+  int64_t Offset = 0;  // newest first
+};
+
+enum class ActionKind { kRelease, kSettle, kReject, kHold };
+
+struct ActionRequest {
+  ActionKind Kind = ActionKind::kRelease;
+  std::string ReasonCode;  // reject: ISO 20022 status reason code
+  std::string ReasonName;  // reject: the code's name
+  std::string Note;        // hold and reject: the officer's words
+};
+
+// An action refused for the payment's state (or because it does not exist).
+struct Refusal {
+  int Status = 409;
+  std::string Message;
+};
+
+struct ActionOutcome {
+  std::optional<Refusal> Refused;
+  PaymentRecord Payment;
+};
+
+// A payment with the header of the message it came in.
+struct PaymentReport {
+  OriginalMessage Original;
+  PaymentRecord Payment;
+};
+
+class Book {
+ public:
+  static Result<std::unique_ptr<Book>> Open(const std::string& path, Tariff tariff);
+
+  // Books the drafted payments of one message (their references, UETRs
+  // where missing, times and states are set here). A message whose MsgId is
+  // already booked books nothing and answers the payments booked then.
+  Result<SubmitOutcome> Submit(const OriginalMessage& original, const std::string& payload,
+                               std::vector<PaymentRecord> drafts);
+
+  Result<std::vector<PaymentRecord>> List(const ListQuery& query);
+  Result<int64_t> Count(const std::string& book);
+  Result<std::optional<PaymentReport>> Report(const std::string& ref);
+  // The pain.001 message a payment came in.
+  Result<std::optional<std::string>> Payload(const std::string& ref);
+  Result<ActionOutcome> Act(const std::string& ref, const ActionRequest& action);
+  Result<std::vector<ChargeRecord>> Charges();
+
+  Result<queue::AuditIntegrity> VerifyAudit();
+  Result<std::vector<queue::AuditEntry>> RecentAudit(int64_t limit);
+
+ private:
+  Book(std::unique_ptr<Database> writer, std::unique_ptr<Database> reader, Tariff tariff)
+      : writer_(std::move(writer)), reader_(std::move(reader)), tariff_(std::move(tariff)) {}
+
+  std::mutex write_mu_;
+  std::unique_ptr<Database> writer_;
+  std::mutex read_mu_;
+  std::unique_ptr<Database> reader_;
+  const Tariff tariff_;
+};
+
+}  // namespace vel::officer

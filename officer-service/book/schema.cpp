@@ -1,0 +1,120 @@
+#include "book/schema.h"
+
+#include <string>
+#include <vector>
+
+#include "book/audit_table.h"
+
+namespace vel::officer {
+
+namespace {
+
+struct Migration {
+  int version;
+  const char* sql;
+  // Work beyond the statements, in the same transaction.
+  Status (*after)(Database&);
+};
+
+// Messages as received, payments as booked (their state in columns, the rest
+// of the record as JSON), fees as posted, and the hash-chained audit trail.
+constexpr const char* kInitialSchema = R"sql(
+CREATE TABLE messages (
+  msg_id TEXT PRIMARY KEY,
+  received_at TEXT NOT NULL,
+  payload TEXT NOT NULL,
+  payload_hash TEXT NOT NULL,
+  orgnl_cre_dt_tm TEXT NOT NULL,
+  nb_of_txs TEXT NOT NULL,
+  ctrl_sum TEXT NOT NULL
+);
+CREATE TABLE payments (
+  seq INTEGER PRIMARY KEY,
+  ref TEXT NOT NULL UNIQUE,
+  msg_id TEXT NOT NULL REFERENCES messages(msg_id),
+  position INTEGER NOT NULL,
+  pmt_inf_id TEXT NOT NULL,
+  book TEXT NOT NULL,
+  tx_sts TEXT NOT NULL,
+  reason_code TEXT NOT NULL DEFAULT '',
+  reason_text TEXT NOT NULL DEFAULT '',
+  note TEXT NOT NULL DEFAULT '',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  search_text TEXT NOT NULL,
+  record TEXT NOT NULL
+);
+CREATE INDEX payments_by_message ON payments(msg_id, position);
+CREATE INDEX payments_by_book ON payments(book, seq);
+CREATE TABLE charges (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  payment_ref TEXT NOT NULL REFERENCES payments(ref),
+  kind TEXT NOT NULL,
+  msg_id TEXT NOT NULL,
+  uetr TEXT NOT NULL,
+  amount TEXT NOT NULL,
+  ccy TEXT NOT NULL,
+  description TEXT NOT NULL,
+  received_at TEXT NOT NULL
+);
+CREATE INDEX charges_by_payment ON charges(payment_ref);
+CREATE TABLE audit (
+  idx INTEGER PRIMARY KEY,
+  timestamp TEXT NOT NULL,
+  uuid TEXT NOT NULL,
+  action TEXT NOT NULL,
+  status TEXT NOT NULL,
+  payload_hash TEXT NOT NULL,
+  prev_hash TEXT NOT NULL,
+  entry_hash TEXT NOT NULL
+);
+)sql";
+
+const std::vector<Migration>& Migrations() {
+  static const std::vector<Migration> all = {
+      {1, kInitialSchema, AppendGenesisEntry},
+  };
+  return all;
+}
+
+Result<int> currentVersion(Database& db) {
+  Status s = db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  if (!s) return s.error();
+  auto st = db.Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+  if (!st) return st.error();
+  auto row = st->Step();
+  if (!row) return row.error();
+  return static_cast<int>(st->Int(0));
+}
+
+}  // namespace
+
+int LatestSchemaVersion() { return Migrations().back().version; }
+
+Status Migrate(Database& db) {
+  for (const Migration& m : Migrations()) {
+    auto tx = Transaction::Begin(db);
+    if (!tx) return tx.error();
+    // Read under the write lock: two services opening one new book at once
+    // apply each migration exactly once.
+    auto version = currentVersion(db);
+    if (!version) return version.error();
+    if (*version > LatestSchemaVersion()) {
+      return Error{"book schema version " + std::to_string(*version) + " is newer than this program's (" +
+                   std::to_string(LatestSchemaVersion()) + ")"};
+    }
+    if (*version >= m.version) continue;
+    if (Status s = db.Exec(m.sql); !s) return WrapError("migration " + std::to_string(m.version), s.error());
+    if (m.after != nullptr) {
+      if (Status s = m.after(db); !s) return s;
+    }
+    auto mark = db.Prepare("INSERT INTO schema_version (version) VALUES (?)");
+    if (!mark) return mark.error();
+    if (Status s = mark->Bind(1, static_cast<int64_t>(m.version)).Run(); !s) return s;
+    if (Status s = (*tx)->Commit(); !s) return s;
+  }
+  return {};
+}
+
+}  // namespace vel::officer

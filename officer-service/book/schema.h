@@ -1,0 +1,16 @@
+// The book's schema and its migrations. The version table holds the number of
+// the last migration applied; each migration runs once, in its own
+// transaction, in order. A book written by a newer program is refused.
+#pragma once
+
+#include "book/sqlite_db.h"
+
+namespace vel::officer {
+
+// The schema version this program writes.
+int LatestSchemaVersion();
+
+// Brings the book up to LatestSchemaVersion().
+Status Migrate(Database& db);
+
+}  // namespace vel::officer

@@ -1,0 +1,73 @@
+#include "officer.h"
+
+#include <iostream>
+
+#include "book/book.h"
+#include "book/tariff.h"
+#include "cli/flags.h"
+#include "platform/platform.h"
+#include "server/officer_server.h"
+#include "server/officer_service.h"
+#include "startup/startup.h"
+#include "support/settings.h"
+#include "support/strings.h"
+
+namespace vel::officer {
+
+namespace {
+
+constexpr const char* kProgram = "vel-officer";
+constexpr const char* kBookFile = "officer-book.sqlite";
+
+std::string defaultDataDir() { return platform::JoinPath(platform::LocalAppDataDir(), kProgram); }
+
+}  // namespace
+
+int RunOfficer(const std::vector<std::string>& args) {
+  int64_t port = kDefaultOfficerPort;
+  int64_t terminal_port = kDefaultTerminalPort;
+  std::string data_dir;
+  cli::FlagSet flags(kProgram);
+  flags.Int("port", &port, kDefaultOfficerPort, "HTTP port of the officer-side service");
+  flags.Int("terminal-port", &terminal_port, kDefaultTerminalPort,
+            "port of the terminal whose page may read this service");
+  flags.String("data", &data_dir, defaultDataDir(), "folder of the book (" + std::string(kBookFile) + ")");
+  if (auto exit_code = flags.ParseCommandLine(args, std::cerr)) return *exit_code;
+
+  auto tariff = ParseTariff(support::GetSetting(support::setting::kOfficerTariff));
+  if (!tariff) {
+    std::cerr << tariff.error().message << "\n";
+    return 2;
+  }
+  if (support::TrimSpace(support::GetSetting(support::setting::kOfficerAPIKey)).empty()) {
+    std::cerr << "warning: " << support::setting::kOfficerAPIKey
+              << " is not set: every write (messages, officer actions) is refused\n";
+  }
+  if (Status s = platform::CreateFolders(data_dir); !s) {
+    std::cerr << "cannot create data folder " << data_dir << ": " << s.message() << "\n";
+    return 1;
+  }
+  const std::string book_path = platform::JoinPath(data_dir, kBookFile);
+  auto book = Book::Open(book_path, std::move(*tariff));
+  if (!book) {
+    std::cerr << book.error().message << "\n";
+    return 1;
+  }
+
+  const int p = static_cast<int>(port);
+  OfficerService service(**book, static_cast<int>(terminal_port));
+  auto server = NewOfficerServer(service);
+  std::string err = app::listenError(p);
+  if (err.empty()) {
+    std::cout << "VEL-TIRA officer-side service listening on " << app::baseURL(p) << " (book " << book_path
+              << ")\n"
+              << std::flush;
+    if (!(server->bind_to_port("127.0.0.1", p) && server->listen_after_bind())) {
+      err = "listen tcp " + app::listenAddress(p) + ": serving failed";
+    }
+  }
+  std::cerr << "Server stopped: " << (err.empty() ? "server closed" : err) << "\n";
+  return 1;
+}
+
+}  // namespace vel::officer

@@ -1,0 +1,258 @@
+#include "server/officer_service.h"
+
+#include "library/catalog.h"
+#include "messages/pain001_reader.h"
+#include "messages/payment_drafts.h"
+#include "messages/receipt.h"
+#include "messages/xml_document.h"
+#include "server/officer_guard.h"
+#include "server/page_security.h"
+#include "support/strings.h"
+
+namespace vel::resources {
+extern const unsigned char kOfficerConsole[];
+extern const std::size_t kOfficerConsole_size;
+}  // namespace vel::resources
+
+namespace vel::officer {
+
+namespace {
+
+using app::ApiRequest;
+using app::ApiResponse;
+using app::writeError;
+using app::writeJSON;
+
+constexpr const char* kPaymentsPrefix = "/api/payments/";
+constexpr int64_t kDefaultPageSize = 500;
+constexpr int64_t kLargestPageSize = 5000;
+
+bool isWrite(const std::string& method) { return method == "POST"; }
+
+// A non-negative whole number from a query parameter, or `fallback`.
+int64_t queryNumber(const ApiRequest& req, const std::string& name, int64_t fallback) {
+  const std::string text(support::TrimSpace(req.Query(name)));
+  if (text.empty() || text.size() > 12) return fallback;
+  int64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return fallback;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+void bookFailure(ApiResponse& res, const Error& e) { writeError(res, 500, e.message); }
+
+struct ActionBody {
+  std::string Reason;
+  std::string Note;
+};
+VEL_JSON_RECORD(ActionBody, VEL_FIELD("reason", Reason), VEL_FIELD("note", Note))
+
+std::optional<ActionKind> actionKind(const std::string& name) {
+  if (name == "release") return ActionKind::kRelease;
+  if (name == "settle") return ActionKind::kSettle;
+  if (name == "reject") return ActionKind::kReject;
+  if (name == "hold") return ActionKind::kHold;
+  return std::nullopt;
+}
+
+std::string_view consolePage() {
+  return {reinterpret_cast<const char*>(resources::kOfficerConsole), resources::kOfficerConsole_size};
+}
+
+// The console, with the terminal page's security headers: its one inline
+// script allowed by hash, nothing else.
+void serveConsole(ApiResponse& res) {
+  static const std::string policy = app::PageContentSecurityPolicy(consolePage());
+  app::writePage(res, consolePage(), policy);
+}
+
+}  // namespace
+
+size_t OfficerService::BodyLimit(const std::string& method, const std::string& path) {
+  if (method != "POST") return 0;
+  return path == "/api/messages" ? kMessageBodyLimit : kActionBodyLimit;
+}
+
+void OfficerService::Dispatch(const ApiRequest& req, int own_port, bool oversize, ApiResponse& res) {
+  if (auto refusal = CheckOfficerGuard(req, own_port, terminal_port_)) {
+    writeError(res, 403, *refusal);
+    return;
+  }
+  AddCorsHeaders(req, terminal_port_, res);
+  if (req.method == "OPTIONS") {
+    res.status = 204;
+    return;
+  }
+  if (isWrite(req.method)) {
+    if (auto refusal = CheckOfficerKey(req)) {
+      writeError(res, refusal->Status, refusal->Message);
+      return;
+    }
+    if (oversize) {
+      writeError(res, 413, "body larger than " + std::to_string(BodyLimit(req.method, req.path)) + " bytes");
+      return;
+    }
+  }
+  route(req, res);
+}
+
+void OfficerService::route(const ApiRequest& req, ApiResponse& res) {
+  const std::string& path = req.path;
+  const bool get = req.method == "GET" || req.method == "HEAD";
+  if (path == "/api/messages" && req.method == "POST") return postMessage(req, res);
+  if (path == "/api/payments" && get) return listPayments(req, res);
+  if (path == "/api/charges" && get) return listCharges(res);
+  if (path == "/api/audit" && get) return serveAudit(req, res);
+  if (path == "/api/summary" && get) return serveSummary(res);
+  if ((path == "/" || path == "/console") && get) return serveConsole(res);
+  if (support::HasPrefix(path, kPaymentsPrefix)) {
+    const std::string rest = path.substr(std::string(kPaymentsPrefix).size());
+    const size_t slash = rest.find('/');
+    const std::string id = rest.substr(0, slash);
+    const std::string part = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    if (!id.empty() && get && (part.empty() || part == "pacs002" || part == "pain001")) {
+      return servePayment(id, part, res);
+    }
+    if (!id.empty() && req.method == "POST" && actionKind(part)) return act(id, part, req, res);
+  }
+  writeError(res, 404, "no route " + req.method + " " + path);
+}
+
+void OfficerService::postMessage(const ApiRequest& req, ApiResponse& res) {
+  const std::string channel(support::TrimSpace(req.Query("channel")));
+  if (channel != "CLIENT") {
+    writeError(res, 400, "unknown channel \"" + channel + "\": messages are taken on channel CLIENT");
+    return;
+  }
+  const std::string payload(support::TrimSpace(req.body));
+  if (payload.empty()) {
+    writeError(res, 400, "empty pain.001.001.09 message");
+    return;
+  }
+  auto doc = ParseUntrustedXML(payload);
+  if (!doc) {
+    writeError(res, 400, "malformed XML: " + doc.error().message);
+    return;
+  }
+  if (std::string errors = SchemaErrors(doc->get(), Schema::kPain001V09); !errors.empty()) {
+    writeError(res, 422, "not a valid pain.001.001.09 message: " + errors);
+    return;
+  }
+  auto message = ReadPain001(doc->get());
+  if (!message) {
+    writeError(res, 422, message.error().message);
+    return;
+  }
+  const OriginalMessage original{message->MsgID, message->CreDtTm, message->NbOfTxs, message->CtrlSum};
+  auto booked = book_.Submit(original, payload, DraftPayments(*message));
+  if (!booked) return bookFailure(res, booked.error());
+  json::Node receipt = MessageReceipt(booked->Original, booked->Payments);
+  receipt["ok"] = true;
+  receipt["duplicate"] = booked->Duplicate;
+  writeJSON(res, 200, receipt);
+}
+
+void OfficerService::listPayments(const ApiRequest& req, ApiResponse& res) {
+  ListQuery q;
+  q.Book = std::string(support::TrimSpace(req.Query("book")));
+  q.Search = req.Query("q");
+  q.Limit = std::min(queryNumber(req, "limit", kDefaultPageSize), kLargestPageSize);
+  if (q.Limit == 0) q.Limit = kDefaultPageSize;
+  q.Offset = queryNumber(req, "offset", 0);
+  auto payments = book_.List(q);
+  if (!payments) return bookFailure(res, payments.error());
+  writeJSON(res, 200, json::List<PaymentRecord>{std::move(*payments)});
+}
+
+void OfficerService::servePayment(const std::string& id, const std::string& part, ApiResponse& res) {
+  auto report = book_.Report(id);
+  if (!report) return bookFailure(res, report.error());
+  if (!*report) {
+    writeError(res, 404, "payment " + id + " not found");
+    return;
+  }
+  if (part == "pacs002") {
+    json::Node receipt = PaymentReceipt((*report)->Original, (*report)->Payment);
+    receipt["ok"] = true;
+    writeJSON(res, 200, receipt);
+  } else if (part == "pain001") {
+    auto payload = book_.Payload(id);
+    if (!payload) return bookFailure(res, payload.error());
+    writeJSON(res, 200, json::Object().Set("ok", true).Set("id", id).Set("xml", payload->value_or("")));
+  } else {
+    writeJSON(res, 200, (*report)->Payment);
+  }
+}
+
+void OfficerService::act(const std::string& id, const std::string& name, const ApiRequest& req, ApiResponse& res) {
+  ActionBody body;
+  if (!support::TrimSpace(req.body).empty()) {
+    if (Status s = app::decodeBody(req, body); !s) {
+      writeError(res, 400, s.message());
+      return;
+    }
+  }
+  ActionRequest action;
+  action.Kind = *actionKind(name);
+  action.Note = std::string(support::TrimSpace(body.Note));
+  if (action.Kind == ActionKind::kReject) {
+    action.ReasonCode = support::ToUpper(support::TrimSpace(body.Reason));
+    const auto& reasons = library::Get().RejectByCode;
+    auto it = reasons.find(action.ReasonCode);
+    if (action.ReasonCode.empty() || it == reasons.end()) {
+      writeError(res, 400, "reject needs an ISO 20022 status reason code in \"reason\" (for example AC01)");
+      return;
+    }
+    action.ReasonName = it->second->Name.empty() ? it->second->Title : it->second->Name;
+  }
+  if (action.Kind == ActionKind::kHold && action.Note.empty()) {
+    writeError(res, 400, "hold needs a note saying why");
+    return;
+  }
+  auto outcome = book_.Act(id, action);
+  if (!outcome) return bookFailure(res, outcome.error());
+  if (outcome->Refused) {
+    writeError(res, outcome->Refused->Status, outcome->Refused->Message);
+    return;
+  }
+  auto report = book_.Report(id);
+  if (!report || !*report) return bookFailure(res, report ? Error{"payment " + id + " vanished"} : report.error());
+  json::Node receipt = PaymentReceipt((*report)->Original, (*report)->Payment);
+  receipt["ok"] = true;
+  writeJSON(res, 200, receipt);
+}
+
+void OfficerService::listCharges(ApiResponse& res) {
+  auto charges = book_.Charges();
+  if (!charges) return bookFailure(res, charges.error());
+  writeJSON(res, 200,
+            json::Object().Set("ok", true).Set("messages", json::List<ChargeRecord>{std::move(*charges)}));
+}
+
+void OfficerService::serveSummary(ApiResponse& res) {
+  json::Object counts;
+  for (const char* book : {kBookReady, kBookHold, kBookSent, kBookDone, kBookRejected, ""}) {
+    auto n = book_.Count(book);
+    if (!n) return bookFailure(res, n.error());
+    counts.Set(*book ? book : "total", *n);
+  }
+  writeJSON(res, 200, json::Object().Set("ok", true).Set("counts", counts));
+}
+
+void OfficerService::serveAudit(const ApiRequest& req, ApiResponse& res) {
+  auto integrity = book_.VerifyAudit();
+  if (!integrity) return bookFailure(res, integrity.error());
+  auto recent = book_.RecentAudit(std::min<int64_t>(queryNumber(req, "limit", 20), 1000));
+  if (!recent) return bookFailure(res, recent.error());
+  writeJSON(res, 200,
+            json::Object()
+                .Set("ok", true)
+                .Set("valid", integrity->Valid)
+                .Set("length", integrity->Length)
+                .Set("head_hash", integrity->HeadHash)
+                .Set("entries", json::List<queue::AuditEntry>{std::move(*recent)}));
+}
+
+}  // namespace vel::officer

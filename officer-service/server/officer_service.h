@@ -1,0 +1,55 @@
+// The officer-side service's HTTP API over its book:
+//   POST /api/messages?channel=CLIENT          a pain.001.001.09 message (key)
+//   GET  /api/payments[?book=&q=&limit=&offset=] payment records, newest first
+//   GET  /api/payments/{id}                    one payment record
+//   GET  /api/payments/{id}/pacs002            its receipt record with pain.002
+//   GET  /api/payments/{id}/pain001            the message it came in
+//   POST /api/payments/{id}/{release|settle|reject|hold}   officer actions (key)
+//   GET  /api/charges                          {"messages": [fee records]}
+//   GET  /api/audit[?limit=]                   the audit chain: length, validity, newest entries
+//   GET  /api/summary                          payments per booking state
+//   GET  /                                     the officer's console page
+// Every answer is JSON through writeJSON; failures carry "ok": false and
+// "error".
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "book/book.h"
+#include "server/http.h"
+
+namespace vel::officer {
+
+inline constexpr int kDefaultOfficerPort = 8080;
+inline constexpr int kDefaultTerminalPort = 8085;
+// Messages up to this size are taken (batch files included).
+inline constexpr size_t kMessageBodyLimit = 16 * 1024 * 1024;
+inline constexpr size_t kActionBodyLimit = 64 * 1024;
+
+class OfficerService {
+ public:
+  OfficerService(Book& book, int terminal_port) : book_(book), terminal_port_(terminal_port) {}
+
+  // The most body bytes a request to the path is read to; one beyond it
+  // marks the body as too large.
+  static size_t BodyLimit(const std::string& method, const std::string& path);
+
+  // Answers one request. `oversize`: its body was longer than BodyLimit.
+  void Dispatch(const app::ApiRequest& req, int own_port, bool oversize, app::ApiResponse& res);
+
+ private:
+  void route(const app::ApiRequest& req, app::ApiResponse& res);
+  void postMessage(const app::ApiRequest& req, app::ApiResponse& res);
+  void listPayments(const app::ApiRequest& req, app::ApiResponse& res);
+  void servePayment(const std::string& id, const std::string& part, app::ApiResponse& res);
+  void act(const std::string& id, const std::string& action, const app::ApiRequest& req, app::ApiResponse& res);
+  void listCharges(app::ApiResponse& res);
+  void serveAudit(const app::ApiRequest& req, app::ApiResponse& res);
+  void serveSummary(app::ApiResponse& res);
+
+  Book& book_;
+  const int terminal_port_;
+};
+
+}  // namespace vel::officer

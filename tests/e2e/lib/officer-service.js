@@ -1,0 +1,56 @@
+// The real officer-side service (vel-officer, beside the terminal binary) on
+// 127.0.0.1:8080, where the terminal and its page expect it, over a book in a
+// temporary folder, with the demo settings (the demo officer key).
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+
+const OFFICER_PORT = 8080;
+
+function portFree(port) {
+  return new Promise((resolve) => {
+    const srv = net.createServer();
+    srv.once('error', () => resolve(false));
+    srv.listen(port, '127.0.0.1', () => srv.close(() => resolve(true)));
+  });
+}
+
+async function startOfficerService({ terminalPort, limitMs = 60000 }) {
+  const deadline = Date.now() + limitMs;
+  // Another checkout's tests may hold the port for a while: wait for it.
+  while (!(await portFree(OFFICER_PORT))) {
+    if (Date.now() > deadline) throw new Error(`port ${OFFICER_PORT} stays taken`);
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'vel-officer-e2e-'));
+  const binary = path.join(path.dirname(process.env.VEL_TERMINAL), 'vel-officer');
+  const settings = path.join(process.env.VEL_SOURCE_DIR, 'config', 'demo-settings.conf');
+  const proc = spawn(binary, ['-port', String(OFFICER_PORT), '-terminal-port', String(terminalPort), '-data', data], {
+    env: { ...process.env, VEL_SETTINGS_FILE: settings }, stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  const base = `http://127.0.0.1:${OFFICER_PORT}`;
+  while (true) {
+    if (proc.exitCode !== null) throw new Error(`vel-officer exited early with code ${proc.exitCode}`);
+    try {
+      if ((await fetch(`${base}/api/audit`)).ok) break;
+    } catch (_) { /* not listening yet */ }
+    if (Date.now() > deadline) throw new Error('vel-officer does not answer');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return {
+    base,
+    key: 'xyz',
+    async stop() {
+      if (proc.exitCode === null) {
+        const exited = new Promise((r) => proc.once('exit', r));
+        proc.kill('SIGTERM');
+        await exited;
+      }
+      fs.rmSync(data, { recursive: true, force: true });
+    },
+  };
+}
+
+module.exports = { startOfficerService, OFFICER_PORT };

@@ -1,0 +1,185 @@
+// POST /api/messages: booking a pain.001 message, its receipt and status
+// report, idempotency by MsgId, and every way a message is refused.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "fixtures/sample_payments.h"
+#include "officer/officer_fixture.h"
+#include "support/strings.h"
+#include "validator/engine.h"
+#include "xml_check.h"
+
+namespace vel {
+namespace {
+
+using testing::OfficerServiceTest;
+using testing::Pain001Of;
+
+const std::regex kUETRv4("[a-f0-9]{8}-[a-f0-9]{4}-4[a-f0-9]{3}-[89ab][a-f0-9]{3}-[a-f0-9]{12}");
+
+class MessagesRouteTest : public OfficerServiceTest {};
+
+TEST_F(MessagesRouteTest, BooksAPaymentReadyWithAReceiptAndAValidStatusReport) {
+  const std::string xml = Pain001Of(testing::DomesticGELPayment(), "MSG-OK-1");
+  json::Node r = Answer(Submit(xml), 200);
+  EXPECT_EQ(r["ok"], true);
+  EXPECT_EQ(r["duplicate"], false);
+  EXPECT_EQ(r["ID"], "PMT-000001");
+  EXPECT_EQ(r["Book"], "Ready");
+  EXPECT_EQ(r["txSts"], "ACWC");
+  EXPECT_EQ(r["MsgID"], "MSG-OK-1");
+  EXPECT_EQ(r["EndToEndID"], "INV-2026-0417");
+  EXPECT_EQ(r["Amount"]["Minor"], 118000);
+  EXPECT_EQ(r["Amount"]["CCY"], "GEL");
+  EXPECT_EQ(r["Debtor"]["OrgID"], "405123456");
+  EXPECT_EQ(r["CreditorAgent"]["BIC"], "BAGAGE22");
+  EXPECT_TRUE(std::regex_match(r["UETR"].get<std::string>(), kUETRv4)) << r["UETR"];
+  const std::string report = r["pain002"];
+  EXPECT_EQ(testing::XSDValidationError(testing::XSDPath("pain.002.001.10.xsd"), report), "") << report;
+  EXPECT_NE(report.find("<OrgnlMsgId>MSG-OK-1</OrgnlMsgId>"), std::string::npos);
+  EXPECT_NE(report.find("<TxSts>ACWC</TxSts>"), std::string::npos);
+  // Not yet on the network: the UETR is not reported.
+  EXPECT_EQ(report.find("OrgnlUETR"), std::string::npos);
+}
+
+TEST_F(MessagesRouteTest, APaymentWithABlockingFindingIsHeldWithTheTerminalsFindings) {
+  domain::PaymentInstruction p = *fixtures::SamplePayment("FAULT");
+  p.InstructionID = "FAULT-1";
+  // What the terminal's engine says about the payment it renders.
+  domain::PaymentInstruction at_terminal = p;
+  const domain::ValidationSummary terminal = validator::ProcessAndValidate(&at_terminal);
+  ASSERT_GT(terminal.BlockCount, 0);
+
+  json::Node r = Answer(Submit(Pain001Of(at_terminal, "MSG-FAULT-1")), 200);
+  EXPECT_EQ(r["Book"], "Hold");
+  EXPECT_EQ(r["txSts"], "PDNG");
+  std::set<std::string> officer_blocks;
+  for (const auto& f : r["Findings"]) {
+    if (f["Severity"] == "BLOCK") officer_blocks.insert(f["RuleID"].get<std::string>());
+  }
+  // The account checks find the same faults in the message as in the form.
+  int account_blocks = 0;
+  for (const auto& f : terminal.Findings) {
+    if (f.Severity == "BLOCK" && support::Contains(support::ToLower(f.FieldPath), "account")) {
+      ++account_blocks;
+      EXPECT_TRUE(officer_blocks.count(f.RuleID)) << f.RuleID;
+    }
+  }
+  EXPECT_GT(account_blocks, 0);
+  const std::string report = r["pain002"];
+  EXPECT_EQ(testing::XSDValidationError(testing::XSDPath("pain.002.001.10.xsd"), report), "") << report;
+  EXPECT_NE(report.find("<TxSts>PDNG</TxSts>"), std::string::npos);
+  EXPECT_NE(report.find("<Prtry>"), std::string::npos);
+  EXPECT_NE(report.find("<AddtlInf>"), std::string::npos);
+}
+
+TEST_F(MessagesRouteTest, TheSameMsgIdAgainIsAnsweredWithTheFirstReceiptAndBooksNothing) {
+  const std::string xml = Pain001Of(testing::DomesticGELPayment(), "MSG-TWICE");
+  json::Node first = Answer(Submit(xml), 200);
+  // A changed document under the same MsgId is still the same message.
+  domain::PaymentInstruction other = testing::ForeignUSDPayment();
+  json::Node second = Answer(Submit(Pain001Of(other, "MSG-TWICE")), 200);
+  EXPECT_EQ(second["duplicate"], true);
+  EXPECT_EQ(second["ID"], first["ID"]);
+  EXPECT_EQ(second["UETR"], first["UETR"]);
+  EXPECT_EQ(second["EndToEndID"], first["EndToEndID"]);
+  json::Node list = Answer(Get("/api/payments"), 200);
+  EXPECT_EQ(list.size(), 1u);
+  json::Node audit = Answer(Get("/api/audit"), 200);
+  EXPECT_EQ(audit["valid"], true);
+  EXPECT_EQ(audit["length"], 3);  // genesis, the message, its payment
+}
+
+TEST_F(MessagesRouteTest, ABatchBooksEveryPaymentUnderItsBlock) {
+  // Two payment information blocks, the second with two transactions.
+  std::string xml = Pain001Of(testing::DomesticGELPayment(), "MSG-BATCH");
+  const size_t tx_start = xml.find("    <CdtTrfTxInf>");
+  const size_t tx_end = xml.find("</CdtTrfTxInf>") + std::string("</CdtTrfTxInf>\n").size();
+  std::string second_tx = xml.substr(tx_start, tx_end - tx_start);
+  second_tx = std::regex_replace(second_tx, std::regex("INV-2026-0417"), "INV-2026-0418");
+  std::string block = xml.substr(xml.find("  <PmtInf>"), xml.find("</PmtInf>") + 10 - xml.find("  <PmtInf>"));
+  std::string second_block = std::regex_replace(block, std::regex("<PmtInfId>INSTR-000001"), "<PmtInfId>BLOCK-2");
+  second_block.insert(second_block.find("</PmtInf>") - 2, second_tx);
+  second_block = std::regex_replace(second_block, std::regex("<NbOfTxs>1</NbOfTxs>"), "<NbOfTxs>2</NbOfTxs>");
+  xml.insert(xml.find("</CstmrCdtTrfInitn>") - 2, second_block + "\n");
+  xml = std::regex_replace(xml, std::regex("(<GrpHdr>\\s*<MsgId>MSG-BATCH</MsgId>\\s*<CreDtTm>[^<]*</CreDtTm>\\s*)<NbOfTxs>1"),
+                           "$1<NbOfTxs>3");
+
+  json::Node r = Answer(Submit(xml), 200);
+  ASSERT_EQ(r["payments"].size(), 3u) << r.dump(2);
+  EXPECT_EQ(r["payments"][0]["ID"], "PMT-000001");
+  EXPECT_EQ(r["payments"][2]["ID"], "PMT-000003");
+  EXPECT_EQ(r["payments"][0]["BatchID"], "INSTR-000001");
+  EXPECT_EQ(r["payments"][2]["BatchID"], "BLOCK-2");
+  EXPECT_EQ(r["payments"][2]["EndToEndID"], "INV-2026-0418");
+  const std::string report = r["pain002"];
+  EXPECT_EQ(testing::XSDValidationError(testing::XSDPath("pain.002.001.10.xsd"), report), "") << report;
+  EXPECT_NE(report.find("<OrgnlPmtInfId>BLOCK-2</OrgnlPmtInfId>"), std::string::npos);
+  EXPECT_NE(report.find("<OrgnlNbOfTxs>3</OrgnlNbOfTxs>"), std::string::npos);
+}
+
+struct Refused {
+  const char* name;
+  std::string body;
+  std::string key;
+  std::string path;
+  int status;
+  const char* error_part;
+};
+
+TEST_F(MessagesRouteTest, RefusesBadKeysAndBadDocumentsAndBooksNothing) {
+  const std::string good = Pain001Of(testing::DomesticGELPayment(), "MSG-REFUSED");
+  std::string wrong_amount = std::regex_replace(good, std::regex(R"(>1180\.00<)"), ">1180.005<");
+  std::string schema_broken = std::regex_replace(good, std::regex("<PmtMtd>TRF</PmtMtd>"), "<PmtMtd>XYZ</PmtMtd>");
+  std::string nested;
+  for (int i = 0; i < 40; ++i) nested += "<N>";
+  for (int i = 0; i < 40; ++i) nested += "</N>";
+  const std::string entity_bomb =
+      "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><d>&b;</d>";
+  const std::string external =
+      "<?xml version=\"1.0\"?><!DOCTYPE d SYSTEM \"http://127.0.0.1:1/x.dtd\"><d/>";
+  const std::string path = "/api/messages?channel=CLIENT";
+  const std::vector<Refused> cases = {
+      {"no key", good, "", path, 401, "missing X-VEL-Key"},
+      {"wrong key", good, "k3y-officeR", path, 401, "wrong X-VEL-Key"},
+      {"longer key", good, std::string(testing::kOfficerKey) + "x", path, 401, "wrong X-VEL-Key"},
+      {"other channel", good, testing::kOfficerKey, "/api/messages?channel=BANK", 400, "unknown channel"},
+      {"empty", "  \n", testing::kOfficerKey, path, 400, "empty"},
+      {"not XML", "{\"xml\": 1}", testing::kOfficerKey, path, 400, "malformed XML"},
+      {"cut short", good.substr(0, good.size() / 2), testing::kOfficerKey, path, 400, "malformed XML"},
+      {"entities", entity_bomb, testing::kOfficerKey, path, 400, "document type"},
+      {"external DTD", external, testing::kOfficerKey, path, 400, "document type"},
+      {"too deep", "<?xml version=\"1.0\"?>" + nested, testing::kOfficerKey, path, 400, "nested deeper"},
+      {"schema", schema_broken, testing::kOfficerKey, path, 422, "not a valid pain.001.001.09"},
+      {"other document", "<Document xmlns=\"urn:x\"/>", testing::kOfficerKey, path, 422, "not a valid pain.001"},
+      {"decimals", wrong_amount, testing::kOfficerKey, path, 422, "more decimals than GEL allows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json::Node r = Answer(Submit(c.body, c.key, c.path), c.status);
+    EXPECT_EQ(r["ok"], false);
+    EXPECT_NE(r["error"].get<std::string>().find(c.error_part), std::string::npos) << r["error"];
+  }
+  EXPECT_EQ(Answer(Get("/api/payments"), 200).size(), 0u);
+  EXPECT_EQ(Answer(Get("/api/audit"), 200)["length"], 1);
+}
+
+TEST_F(MessagesRouteTest, ABodyOverTheLimitIsRefusedUnread) {
+  std::string big = Pain001Of(testing::DomesticGELPayment(), "MSG-BIG");
+  big.insert(big.find("<RmtInf>"), std::string(officer::kMessageBodyLimit, ' '));
+  json::Node r = Answer(Submit(big), 413);
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_EQ(Answer(Get("/api/payments"), 200).size(), 0u);
+}
+
+TEST_F(MessagesRouteTest, WithNoKeyConfiguredWritesAreRefusedNamingTheSetting) {
+  testing::InstallOfficerSettings("");
+  json::Node r = Answer(Submit(Pain001Of(testing::DomesticGELPayment(), "MSG-NOKEY"), ""), 503);
+  EXPECT_NE(r["error"].get<std::string>().find("officer.api_key"), std::string::npos) << r["error"];
+  r = Answer(Submit(Pain001Of(testing::DomesticGELPayment(), "MSG-NOKEY"), "anything"), 503);
+  EXPECT_EQ(Answer(Get("/api/payments"), 200).size(), 0u);
+}
+
+}  // namespace
+}  // namespace vel

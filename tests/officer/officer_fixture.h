@@ -1,0 +1,118 @@
+// The officer-side service in-process on a free loopback port, over a book
+// in a fresh temporary folder, with a known officer key and tariff; and
+// messages to send it, rendered by the terminal's own pain.001 builder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "book/book.h"
+#include "fixtures/builder_payments.h"
+#include "server/officer_server.h"
+#include "server/officer_service.h"
+#include "support/json.h"
+#include "support/settings.h"
+#include "xmlbuilder/pain001.h"
+
+namespace vel::testing {
+
+inline constexpr char kOfficerKey[] = "k3y-officer";
+inline constexpr char kTestTariff[] = "ATS:GEL=1.00, SWIFT:USD=15.21";
+
+// A folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vel-officer-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline void InstallOfficerSettings(const std::string& key) {
+  support::Settings s;
+  s.Set(support::setting::kOfficerAPIKey, key);
+  s.Set(support::setting::kOfficerTariff, kTestTariff);
+  support::InstallSettings(std::move(s));
+}
+
+// pain.001 of one payment as the terminal renders it, under its own MsgId.
+inline std::string Pain001Of(domain::PaymentInstruction p, const std::string& msg_id) {
+  p.MessageID = msg_id;
+  return xmlbuilder::BuildPain001V09(&p);
+}
+
+class OfficerServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallOfficerSettings(kOfficerKey);
+    auto book = officer::Book::Open(BookPath(), *officer::ParseTariff(kTestTariff));
+    ASSERT_TRUE(book.ok()) << book.message();
+    book_ = std::move(*book);
+    service_ = std::make_unique<officer::OfficerService>(*book_, 8085);
+    server_ = officer::NewOfficerServer(*service_);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::yield();
+  }
+  void TearDown() override {
+    server_->stop();
+    thread_.join();
+  }
+
+  std::string BookPath() const { return dir_.path() + "/book.sqlite"; }
+
+  httplib::Client Client() const {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_keep_alive(false);
+    c.set_read_timeout(30, 0);
+    return c;
+  }
+
+  httplib::Result Submit(const std::string& xml, const std::string& key = kOfficerKey,
+                         const std::string& path = "/api/messages?channel=CLIENT") const {
+    httplib::Headers h;
+    if (!key.empty()) h.emplace("X-VEL-Key", key);
+    return Client().Post(path.c_str(), h, xml, "application/xml; charset=utf-8");
+  }
+  httplib::Result Act(const std::string& id, const std::string& action, const std::string& body = "",
+                      const std::string& key = kOfficerKey) const {
+    httplib::Headers h;
+    if (!key.empty()) h.emplace("X-VEL-Key", key);
+    return Client().Post(("/api/payments/" + id + "/" + action).c_str(), h, body, "application/json");
+  }
+  httplib::Result Get(const std::string& path, const httplib::Headers& h = {}) const {
+    return Client().Get(path.c_str(), h);
+  }
+
+  // The answer's JSON, failing the test when the status differs.
+  static json::Node Answer(const httplib::Result& r, int want_status) {
+    EXPECT_TRUE(r) << "no answer";
+    if (!r) return {};
+    EXPECT_EQ(r->status, want_status) << r->body;
+    EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    return json::Node::parse(r->body, nullptr, false);
+  }
+
+  TempDir dir_;
+  std::unique_ptr<officer::Book> book_;
+  std::unique_ptr<officer::OfficerService> service_;
+  std::unique_ptr<app::ConnectionServer> server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace vel::testing

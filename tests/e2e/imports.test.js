@@ -125,10 +125,14 @@ test('an import or an invoice replaces the payment on screen: nothing of the sce
     }
     const form = await formValues();
 
+    // An intermediary that routing added stays out of the field (it is shown
+    // as added by the next run); one the document names fills it.
+    const routed = (p.decision_trail || []).some((d) => d.rule_id === 'GE.ROUTING.INTERMEDIARY_ADDED');
+    const im = !routed && p.intermediary_agent ? p.intermediary_agent : { bic: '', name: '' };
     const want = {
       ...c.want(p),
       CdtrTIN: '', TreasurySelect: '', CdtrFloor: '', CdtrRoom: '', CdtrRawAddr: '',
-      IntrmyBic: p.intermediary_agent ? p.intermediary_agent.bic : '', IntrmyName: p.intermediary_agent ? p.intermediary_agent.name : '',
+      IntrmyBic: im.bic || '', IntrmyName: im.name || '',
       TP: false, TPName: '', TPCode: '', Priority: 'NORM', E2E: p.end_to_end_id, ExecDate: p.execution_date,
       // Left empty by the document, the bank field shows what the core
       // found for the new BIC, never the previous bank.

@@ -17,14 +17,6 @@ namespace vel::app {
 namespace {
 
 constexpr size_t kMiB = 1024 * 1024;
-// Beyond its limit a body is read and thrown away up to this much more, so
-// that the connection stays usable; a larger excess closes the connection.
-constexpr size_t kMaxDiscard = 64 * kMiB;
-// A request's body is held whole before it is served when it is no longer
-// than its route's limit (at least this much) plus the slack below; a longer
-// one is read by its worker, and the connection closed after the answer.
-constexpr size_t kMinBodyCap = 64 * 1024;
-constexpr size_t kBodySlack = 4 * kMiB;
 
 const Route* findRoute(const std::string& method, const std::string& path) {
   const std::string& m = method == "HEAD" ? std::string("GET") : method;
@@ -43,28 +35,7 @@ std::string allowedMethods(const std::string& path) {
   return support::Join(std::vector<std::string>(methods.begin(), methods.end()), ", ");
 }
 
-void serve(const httplib::Request& r, httplib::Response& res, std::string body) {
-  ApiRequest a = FromLibraryRequest(r);
-  a.body = std::move(body);
-  ApiResponse out;
-  Dispatch(a, r.local_port, out);
-  ToLibraryResponse(out, res);
-}
 
-void serveWithBody(const httplib::Request& r, httplib::Response& res, const httplib::ContentReader& reader) {
-  const Route* route = findRoute(r.method, r.path);
-  const size_t limit = route ? route->body_limit : 0;
-  std::string body;
-  size_t discarded = 0;
-  bool complete = reader([&](const char* data, size_t n) {
-    size_t keep = std::min(n, limit - body.size());
-    body.append(data, keep);
-    discarded += n - keep;
-    return discarded <= kMaxDiscard;
-  });
-  serve(r, res, std::move(body));
-  if (!complete) CloseConnectionAfterAnswer();
-}
 
 }  // namespace
 
@@ -116,40 +87,18 @@ void Dispatch(const ApiRequest& req, int own_port, ApiResponse& res) {
 }
 
 std::unique_ptr<ConnectionServer> NewRouter() {
-  auto svr = std::make_unique<ConnectionServer>();
-  svr->set_keep_alive_max_count(1000000);
-  svr->set_body_cap([](std::string_view method, std::string_view path) {
-    const Route* route = findRoute(std::string(method), std::string(path));
-    return std::max(route ? route->body_limit : 0, kMinBodyCap) + kBodySlack;
-  });
-  svr->set_write_timeout(60, 0);
-
-  // Methods without a handler kind in the library (OPTIONS, TRACE, ...) are
-  // routed here; they carry no body that anyone reads.
-  svr->set_pre_routing_handler([](const httplib::Request& r, httplib::Response& res) {
-    // Answers only ever cross the loopback interface, where compressing them
-    // costs far more than it saves (brotli at the library's level takes over a
-    // second for the page), so the client's offer of encodings is set aside
-    // before the library looks at it. The request object is the library's own
-    // mutable one, handed over as const.
-    const_cast<httplib::Request&>(r).headers.erase("Accept-Encoding");
-    static const std::set<std::string> routed = {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"};
-    if (routed.count(r.method)) return httplib::Server::HandlerResponse::Unhandled;
-    serve(r, res, "");
-    return httplib::Server::HandlerResponse::Handled;
-  });
-
-  auto plain = [](const httplib::Request& r, httplib::Response& res) { serve(r, res, ""); };
-  svr->Get(".*", plain);
-  svr->Post(".*", plain);
-  svr->Put(".*", plain);
-  svr->Patch(".*", plain);
-  svr->Delete(".*", plain);
-  svr->Post(".*", serveWithBody);
-  svr->Put(".*", serveWithBody);
-  svr->Patch(".*", serveWithBody);
-  svr->Delete(".*", serveWithBody);
-  return svr;
+  return NewLibraryServer(
+      [](const std::string& method, const std::string& path) {
+        const Route* route = findRoute(method, path);
+        return route ? route->body_limit : 0;
+      },
+      [](const httplib::Request& r, httplib::Response& res, LimitedBody body) {
+        ApiRequest a = FromLibraryRequest(r);
+        a.body = std::move(body.kept);
+        ApiResponse out;
+        Dispatch(a, r.local_port, out);
+        ToLibraryResponse(out, res);
+      });
 }
 
 }  // namespace vel::app

@@ -6,7 +6,8 @@
 # summed up at the end, its whole log kept in build-fuzz/logs/. Failing inputs land in fuzz/crashes/<target>/;
 # once fixed, move each to tests/fixtures/fuzz/<target>/ with a name that
 # says what it caught, where the tests replay it.
-#   fuzz/run.sh [seconds-per-target] [target...]      RUNS=N to change the cap,
+#   fuzz/run.sh [seconds-per-target] [target...]      RUNS=N to change the cap
+#   (RUNS=-1: no cap, only the seconds),
 #   TIMEOUT=S for the seconds one input may take (default 10; poppler under
 #   the sanitizers can spend a minute on a file a normal build reads in 50 ms)
 set -euo pipefail
@@ -25,11 +26,13 @@ fi
 
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_FUZZ=ON -DVEL_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j2 --target vel-fuzzers
-
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
+  cmake --build "$build" -j2 --target vel-fuzzers
   for bin in "$build"/fuzz/fuzz-*; do targets+=("$(basename "$bin" | sed 's/^fuzz-//')"); done
+else
+  # Named targets: build only those, not every fuzzer.
+  cmake --build "$build" -j2 --target "${targets[@]/#/fuzz-}"
 fi
 
 for t in "${targets[@]}"; do

@@ -9,7 +9,8 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run officer test bench fuzz sanitize clean install uninstall package package-test
+.PHONY: all deps configure build run officer test bench fuzz sanitize clean install uninstall package package-test \
+	windows-libs
 
 all: build
 
@@ -56,6 +57,12 @@ package: build
 # removes it again, checking nothing is left (needs root or sudo).
 package-test: package
 	bash tests/packaging/deb_install_test.sh $$(ls -t $(BUILD_DIR)/vel-terminal_*.deb | head -1)
+
+# The libraries of the Windows build, made from Debian's source packages with
+# MinGW-w64 into a cache outside the clone (docs/windows-libraries.md); a
+# second run finds the cache and does nothing.
+windows-libs:
+	bash scripts/windows/build-libs.sh
 
 bench:
 	bash bench/run.sh

@@ -46,7 +46,7 @@ include(${VEL_WINDOWS_SCRIPTS}/libs/mingw-w64-base.cmake)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Test programs run under Wine on the build machine.
-find_program(VEL_WINE64 NAMES wine64 wine)
-if(VEL_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VEL_WINE64})
+find_program(VEL_WINE NAMES wine wine64 PATHS /usr/lib/wine)
+if(VEL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VEL_WINE})
 endif()

@@ -29,23 +29,8 @@ key() {
 }
 
 root=${VEL_WINDOWS_LIBS:-$HOME/.cache/vel-tira/windows-libs}
-dest=$root/$(key)
-case "${1:-}" in
-  --key) key; exit 0 ;;
-  --prefix) echo "$dest"; exit 0 ;;
-  "") ;;
-  *) echo "usage: $0 [--key|--prefix]" >&2; exit 2 ;;
-esac
-
-if [ -d "$dest" ]; then
-  echo "windows-libs: cached in $dest"
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-bash "$here/install-deps.sh"
 
 # ---- source packages ----------------------------------------------------------
 
@@ -221,10 +206,12 @@ build_curl() {
   make install-pkgconfigDATA
 }
 
+# Debian regenerates the Unicode tables its source leaves out from the
+# unicode-data package; its Makefile does that and installs a .pc file.
 build_re2() {
-  cmake_build "$1" -DRE2_BUILD_TESTING=OFF
-  # The CMake build of this version installs no .pc file.
-  sed -e "s|@includedir@|$prefix/include|" -e "s|@libdir@|$prefix/lib|" "$1/re2.pc" >"$prefix/lib/pkgconfig/re2.pc"
+  cd "$1"
+  "${MAKE[@]}" REBUILD_TABLES=1 CXX="$CXX" AR="$AR" CXXFLAGS="$CXXFLAGS" obj/libre2.a
+  make REBUILD_TABLES=1 CXX="$CXX" AR="$AR" CXXFLAGS="$CXXFLAGS" prefix="$prefix" static-install
 }
 
 build_utf8proc() {
@@ -278,7 +265,7 @@ build_qrencode() {
 build_zbar() {
   cd "$1"
   autoreconf -fi >autoreconf.log 2>&1
-  configure_host --with-libiconv-prefix="$prefix" --disable-nls --disable-video --disable-doc \
+  CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" configure_host --with-libiconv-prefix="$prefix" --disable-nls --disable-video --disable-doc \
     --disable-pthread --without-x --without-xshm --without-xv --without-jpeg --without-imagemagick \
     --without-graphicsmagick --without-gtk --without-gir --without-python --without-qt --without-qt5 \
     --without-java --without-dbus --without-npapi --enable-codes=qrcode
@@ -286,8 +273,8 @@ build_zbar() {
   make -C zbar install
   make -C include install
   make install-pkgconfigDATA
-  # A static zbar needs iconv after it.
-  sed -i -E 's|^Libs:(.*)$|Libs:\1 -liconv|' "$prefix/lib/pkgconfig/zbar.pc"
+  # A static zbar needs what its DLL would have brought.
+  sed -i -E 's|^Libs:(.*)$|Libs:\1 -liconv -lgdi32 -lwinmm|' "$prefix/lib/pkgconfig/zbar.pc"
 }
 
 build_libpng() {
@@ -316,13 +303,22 @@ build_freetype() {
 # poppler-cpp alone, with FreeType, libjpeg, libpng and zlib; fonts found the
 # Windows way.
 build_poppler() {
-  cmake_build "$1" -DENABLE_CPP=ON -DENABLE_UTILS=OFF -DENABLE_GLIB=OFF -DENABLE_GOBJECT_INTROSPECTION=OFF \
+  # Static libraries: their export headers must not declare DLL imports.
+  local static="-DPOPPLER_CPP_STATIC_DEFINE -DPOPPLER_PRIVATE_STATIC_DEFINE"
+  cmake_build "$1" -DCMAKE_CXX_FLAGS="$static" -DCMAKE_C_FLAGS="$static" \
+    -DENABLE_CPP=ON -DENABLE_UTILS=OFF -DENABLE_GLIB=OFF -DENABLE_GOBJECT_INTROSPECTION=OFF \
     -DENABLE_QT5=OFF -DENABLE_QT6=OFF -DENABLE_LIBOPENJPEG=none -DENABLE_DCTDECODER=libjpeg \
     -DENABLE_CMS=none -DENABLE_LIBCURL=OFF -DENABLE_NSS3=OFF -DENABLE_GPGME=OFF -DENABLE_BOOST=OFF \
     -DENABLE_ZLIB=ON -DENABLE_ZLIB_UNCOMPRESS=OFF -DWITH_Cairo=OFF -DWITH_TIFF=OFF -DWITH_NSS3=OFF \
     -DWITH_GPGME=OFF -DENABLE_LIBTIFF=OFF -DBUILD_GTK_TESTS=OFF -DBUILD_QT5_TESTS=OFF -DBUILD_QT6_TESTS=OFF \
     -DBUILD_CPP_TESTS=OFF -DBUILD_MANUAL_TESTS=OFF -DRUN_GPERF_IF_PRESENT=OFF -DFONT_CONFIGURATION=win32 \
-    -DIconv_INCLUDE_DIR="$prefix/include" -DIconv_LIBRARY="$prefix/lib/libiconv.a" -DIconv_IS_BUILT_IN=OFF
+    -DENABLE_RELOCATABLE=OFF
+  # Its .pc files name none of what a static link needs.
+  sed -i -E 's|^Libs:(.*)$|Libs:\1 -lgdi32|' "$prefix/lib/pkgconfig/poppler.pc"
+  echo "Requires: freetype2, libjpeg, libpng, zlib" >>"$prefix/lib/pkgconfig/poppler.pc"
+  sed -i -E -e 's|^Libs:(.*)$|Libs:\1 -liconv|' -e '/^Requires:/d' "$prefix/lib/pkgconfig/poppler-cpp.pc"
+  echo "Requires: poppler" >>"$prefix/lib/pkgconfig/poppler-cpp.pc"
+  add_cflag poppler-cpp "$static"
 }
 
 # Source package, then the function that builds it; in dependency order.
@@ -348,56 +344,79 @@ LIBRARIES=(
 
 # ---- the run ----------------------------------------------------------------------
 
-started=$(date +%s)
-mkdir -p "$root"
-if [ -n "${VEL_WINDOWS_LIBS_WORK:-}" ]; then
-  work=$VEL_WINDOWS_LIBS_WORK
-  mkdir -p "$work"
-else
-  work=$(mktemp -d "$root/.build-XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-fi
-prefix=$work/prefix
-mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$work/src" "$work/done"
-
-ensure_deb_src
-$SUDO apt-get update -qq
-
-for entry in "${LIBRARIES[@]}"; do
-  read -r pkg builder <<<"$entry"
-  [ -e "$work/done/$builder" ] && continue
-  echo "windows-libs: $builder"
-  src=""
-  if [ "$pkg" != "-" ]; then
-    src=$work/src/$pkg
-    fetch "$pkg" "$src"
+# The whole file is read before this runs: editing the script during a build
+# cannot change what the running build does.
+main() {
+  local dest
+  dest=$root/$(key)
+  case "${1:-}" in
+    --key) key; return ;;
+    --prefix) echo "$dest"; return ;;
+    "") ;;
+    *) echo "usage: $0 [--key|--prefix]" >&2; return 2 ;;
+  esac
+  if [ -d "$dest" ]; then
+    echo "windows-libs: cached in $dest"
+    return
   fi
-  log=$work/$builder.log
-  if ! ("$builder" "$src") >"$log" 2>&1; then
-    echo "windows-libs: $builder failed; the end of $log:" >&2
-    tail -n 40 "$log" >&2
-    exit 1
+
+  local started
+  started=$(date +%s)
+  bash "$here/install-deps.sh"
+  mkdir -p "$root"
+  if [ -n "${VEL_WINDOWS_LIBS_WORK:-}" ]; then
+    work=$VEL_WINDOWS_LIBS_WORK
+    mkdir -p "$work"
+  else
+    work=$(mktemp -d "$root/.build-XXXXXX")
+    trap 'rm -rf "$work"' EXIT
   fi
-  fix_pkgconfig
-  touch "$work/done/$builder"
-done
+  prefix=$work/prefix
+  mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$work/src" "$work/done"
 
-# What the program links against is the headers, archives and .pc files;
-# programs, manuals and libtool's records (absolute paths) stay behind.
-rm -rf "$prefix/bin" "$prefix/share/man" "$prefix/share/doc" "$prefix/ssl"
-find "$prefix" -name '*.la' -delete
-cp "$work/versions" "$prefix/SOURCES"
-echo "built in $(( $(date +%s) - started )) s on $(nproc) cores" >>"$prefix/SOURCES"
-if grep -rlI --exclude=SOURCES "$work" "$prefix" >"$work/absolute-paths"; then
-  echo "windows-libs: files that still name the build folder:" >&2
-  cat "$work/absolute-paths" >&2
-fi
+  ensure_deb_src
+  $SUDO apt-get update -qq
 
-# Another run may have finished first; its folder is as good as this one.
-if mv -T "$prefix" "$dest" 2>/dev/null || [ -d "$dest" ]; then
-  echo "windows-libs: built in $(( $(date +%s) - started )) s"
-  echo "$dest"
-else
-  echo "windows-libs: could not move the libraries to $dest" >&2
-  exit 1
-fi
+  local entry pkg builder src log
+  for entry in "${LIBRARIES[@]}"; do
+    read -r pkg builder <<<"$entry"
+    [ -e "$work/done/$builder" ] && continue
+    echo "windows-libs: $builder ($(( $(date +%s) - started )) s)"
+    src=""
+    if [ "$pkg" != "-" ]; then
+      src=$work/src/$pkg
+      fetch "$pkg" "$src"
+    fi
+    log=$work/$builder.log
+    # In the background and waited for: a failing command inside the builder
+    # then ends it, which `if ! builder` would not (errexit is off there).
+    ("$builder" "$src") >"$log" 2>&1 &
+    if ! wait $!; then
+      echo "windows-libs: $builder failed; the end of $log:" >&2
+      tail -n 40 "$log" >&2
+      return 1
+    fi
+    fix_pkgconfig
+    touch "$work/done/$builder"
+  done
+
+  # What the program links against is the headers, archives and .pc files;
+  # programs, manuals and libtool's records (absolute paths) stay behind.
+  rm -rf "$prefix/bin" "$prefix/share/man" "$prefix/share/doc"
+  find "$prefix" -name '*.la' -delete
+  cp "$work/versions" "$prefix/SOURCES"
+  if grep -rlI "$work" "$prefix" >"$work/absolute-paths"; then
+    echo "windows-libs: files that still name the build folder:" >&2
+    cat "$work/absolute-paths" >&2
+  fi
+
+  # Another run may have finished first; its folder is as good as this one.
+  if ! mv -T "$prefix" "$dest" 2>/dev/null && [ ! -d "$dest" ]; then
+    echo "windows-libs: could not move the libraries to $dest" >&2
+    return 1
+  fi
+  echo "windows-libs: built in $(( $(date +%s) - started )) s: $dest"
+}
+
+main "$@"
+exit

@@ -9,8 +9,8 @@ set -euo pipefail
 PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   cmake ninja-build make pkgconf python3 dpkg-dev xz-utils bzip2
-  autoconf automake libtool autopoint gettext nasm
-  wine64 nsis
+  autoconf automake libtool autopoint gettext nasm unicode-data
+  wine wine64 nsis
 )
 
 missing=()

@@ -38,7 +38,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 # there is none: the same stanzas of debian.sources (or lines of
 # sources.list) with the source type.
 ensure_deb_src() {
-  if grep -rqsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  if grep -rqsE --include='*.list' --include='*.sources' '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' \
+    /etc/apt/sources.list /etc/apt/sources.list.d/; then
     return
   fi
   local deb822=/etc/apt/sources.list.d/debian.sources
@@ -119,6 +120,7 @@ configure_host() {
 cmake_build() {
   local src=$1
   shift
+  cd "$src"
   nice -n 10 cmake -S "$src" -B "$src/build-windows" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/libs/mingw-w64-base.cmake" -DVEL_WINDOWS_LIBS_PREFIX="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O2 -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
@@ -133,6 +135,9 @@ cmake_build() {
 # shared view): the private fields are folded in.
 fix_pkgconfig() {
   local pc
+  if compgen -G "$prefix/share/pkgconfig/*.pc" >/dev/null; then
+    mv "$prefix"/share/pkgconfig/*.pc "$prefix/lib/pkgconfig/"
+  fi
   for pc in "$prefix"/lib/pkgconfig/*.pc; do
     python3 - "$pc" "$prefix" <<'EOF'
 import re, sys
@@ -271,8 +276,7 @@ build_zbar() {
     --without-java --without-dbus --without-npapi --enable-codes=qrcode
   "${MAKE[@]}" -C zbar
   make -C zbar install
-  make -C include install
-  make install-pkgconfigDATA
+  make install-includeHEADERS install-zincludeHEADERS install-pkgconfigDATA
   # A static zbar needs what its DLL would have brought.
   sed -i -E 's|^Libs:(.*)$|Libs:\1 -liconv -lgdi32 -lwinmm|' "$prefix/lib/pkgconfig/zbar.pc"
 }
@@ -285,8 +289,10 @@ build_libpng() {
 }
 
 build_libjpeg_turbo() {
+  # Its own GNUInstallDirs takes a relative library folder as relative to
+  # the working folder.
   cmake_build "$1" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_SIMD=ON \
-    -DREQUIRE_SIMD=ON
+    -DREQUIRE_SIMD=ON -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
 }
 
 build_libwebp() {
@@ -316,8 +322,7 @@ build_poppler() {
   # Its .pc files name none of what a static link needs.
   sed -i -E 's|^Libs:(.*)$|Libs:\1 -lgdi32|' "$prefix/lib/pkgconfig/poppler.pc"
   echo "Requires: freetype2, libjpeg, libpng, zlib" >>"$prefix/lib/pkgconfig/poppler.pc"
-  sed -i -E -e 's|^Libs:(.*)$|Libs:\1 -liconv|' -e '/^Requires:/d' "$prefix/lib/pkgconfig/poppler-cpp.pc"
-  echo "Requires: poppler" >>"$prefix/lib/pkgconfig/poppler-cpp.pc"
+  sed -i -E 's|^Libs:(.*)$|Libs:\1 -liconv|' "$prefix/lib/pkgconfig/poppler-cpp.pc"
   add_cflag poppler-cpp "$static"
 }
 
@@ -404,11 +409,18 @@ main() {
   # programs, manuals and libtool's records (absolute paths) stay behind.
   rm -rf "$prefix/bin" "$prefix/share/man" "$prefix/share/doc"
   find "$prefix" -name '*.la' -delete
-  cp "$work/versions" "$prefix/SOURCES"
-  if grep -rlI "$work" "$prefix" >"$work/absolute-paths"; then
-    echo "windows-libs: files that still name the build folder:" >&2
-    cat "$work/absolute-paths" >&2
+  # CMake package files that name the build folder could not work from the
+  # cache; the terminal finds those libraries through pkg-config.
+  local stale
+  grep -rlI "$work" "$prefix" --include='*.cmake' | xargs -r -n1 dirname | sort -u | while read -r stale; do
+    echo "windows-libs: leaving out ${stale#"$prefix"/} (it names the build folder)"
+    rm -rf "$stale"
+  done
+  if grep -rlI "$work" "$prefix"; then
+    echo "windows-libs: the files above name the build folder" >&2
+    return 1
   fi
+  cp "$work/versions" "$prefix/SOURCES"
 
   # Another run may have finished first; its folder is as good as this one.
   if ! mv -T "$prefix" "$dest" 2>/dev/null && [ ! -d "$dest" ]; then

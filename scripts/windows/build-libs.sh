@@ -20,7 +20,6 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-repo=$(cd "$here/../.." && pwd)
 
 key() {
   (cd "$here" && { echo build-libs.sh; find libs -type f; } | LC_ALL=C sort |

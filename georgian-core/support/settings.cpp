@@ -23,6 +23,8 @@ const std::vector<SettingSpec>& KnownSettings() {
       {setting::kOfficerAllowedHosts, false,
        "host names, comma-separated, that an officer URL may name besides loopback"},
       {setting::kOfficerTariff, false, "officer-side service: fees by rail and currency, RAIL:CCY=AMOUNT, ..."},
+      {setting::kOfficerDatabaseURL, true,
+       "officer-side service: PostgreSQL connection string or URI of a shared book (empty: a SQLite file)"},
       {setting::kVaultSecretTBCGateway, true, "HMAC secret of key entry F7J-AVB-VMMGVCT-76"},
       {setting::kVaultSecretERPBridge, true, "HMAC secret of key entry M2M-ERP-1C-BDO-02"},
       {setting::kVaultSecretBOGGateway, true, "HMAC secret of key entry M2M-BOG-BONLINE-03"},

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "book/sqlite_db.h"
+#include "book/database.h"
 #include "queue/audit_log.h"
 
 namespace vel::officer {

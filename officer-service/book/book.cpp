@@ -150,11 +150,11 @@ Status bookFee(Database& db, const PaymentRecord& p, const Fee& fee, const std::
 
 }  // namespace
 
-Result<std::unique_ptr<Book>> Book::Open(const std::string& path, Tariff tariff) {
-  auto writer = Database::Open(path);
+Result<std::unique_ptr<Book>> Book::Open(const BookLocation& where, Tariff tariff) {
+  auto writer = OpenDatabase(where);
   if (!writer) return writer.error();
   if (Status s = Migrate(**writer); !s) return s.error();
-  auto reader = Database::Open(path);
+  auto reader = OpenDatabase(where);
   if (!reader) return reader.error();
   return std::unique_ptr<Book>(new Book(std::move(*writer), std::move(*reader), std::move(tariff)));
 }
@@ -287,7 +287,7 @@ Result<ActionOutcome> Book::Act(const std::string& ref, const ActionRequest& act
   update->Bind(4, reject ? action.ReasonName : p.ReasonName).Bind(5, note).Bind(6, now()).Bind(7, ref);
   update->Bind(8, p.Book);
   if (Status s = update->Run(); !s) return s.error();
-  if (sqlite3_changes(db.handle()) != 1) return Error{"book: payment " + ref + " changed during the action"};
+  if (update->Changes() != 1) return Error{"book: payment " + ref + " changed during the action"};
   if (Status s = AppendAuditEntry(db, ref, t.Action, t.To, payload_hash); !s) return s.error();
   if (action.Kind == ActionKind::kRelease) {
     if (auto fee = FeeFor(tariff_, p.Rail, p.Amount.CCY)) {

@@ -1,8 +1,10 @@
 // The officer-side book: messages received, payments booked from them, fees
-// posted on release, and the audit trail of every change, in one SQLite file.
-// Each change and its audit entry are one transaction, committed durably
-// before the call returns. Safe to call from many threads: changes are
-// serialized on one connection, reads use another.
+// posted on release, and the audit trail of every change, in one SQLite file
+// or in a PostgreSQL database several services share. Each change and its
+// audit entry are one transaction, committed durably before the call
+// returns. Safe to call from many threads: changes are serialized on one
+// connection (and with other services' by the database's write lock), reads
+// use another.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,7 @@
 #include <vector>
 
 #include "book/payment_record.h"
-#include "book/sqlite_db.h"
+#include "book/database.h"
 #include "book/tariff.h"
 #include "messages/pain002.h"
 #include "queue/audit_log.h"
@@ -61,7 +63,7 @@ struct PaymentReport {
 
 class Book {
  public:
-  static Result<std::unique_ptr<Book>> Open(const std::string& path, Tariff tariff);
+  static Result<std::unique_ptr<Book>> Open(const BookLocation& where, Tariff tariff);
 
   // Books the drafted payments of one message (their references, UETRs
   // where missing, times and states are set here). A message whose MsgId is

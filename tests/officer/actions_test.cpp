@@ -31,7 +31,7 @@ class ActionsTest : public OfficerServiceTest {
   }
 };
 
-TEST_F(ActionsTest, ReleaseThenSettleReportsTheUETRAndBooksTheTariffFee) {
+TEST_P(ActionsTest, ReleaseThenSettleReportsTheUETRAndBooksTheTariffFee) {
   const std::string id = Booked(testing::DomesticGELPayment(), "MSG-LIFE");
   json::Node released = Answer(Act(id, "release"), 200);
   EXPECT_EQ(released["Book"], "Sent");
@@ -65,7 +65,7 @@ TEST_F(ActionsTest, ReleaseThenSettleReportsTheUETRAndBooksTheTariffFee) {
   EXPECT_FALSE(fee["received_at"].get<std::string>().empty());
 }
 
-TEST_F(ActionsTest, RejectCarriesTheISOReasonIntoTheReport) {
+TEST_P(ActionsTest, RejectCarriesTheISOReasonIntoTheReport) {
   const std::string id = Booked(testing::DomesticGELPayment(), "MSG-REJ");
   Answer(Act(id, "reject", R"({"reason": "XY99"})"), 400);
   json::Node r = Answer(Act(id, "reject", R"({"reason": "ac01", "note": "Account closed per phone call"})"), 200);
@@ -80,7 +80,7 @@ TEST_F(ActionsTest, RejectCarriesTheISOReasonIntoTheReport) {
   EXPECT_EQ(Answer(Get("/api/charges"), 200)["messages"].size(), 0u);
 }
 
-TEST_F(ActionsTest, RefusesActionsTheStateDoesNotAllow) {
+TEST_P(ActionsTest, RefusesActionsTheStateDoesNotAllow) {
   const std::string held = HeldPayment();
   const std::string ready = Booked(testing::DomesticGELPayment(), "MSG-READY");
   struct Case {
@@ -116,7 +116,7 @@ TEST_F(ActionsTest, RefusesActionsTheStateDoesNotAllow) {
   EXPECT_EQ(Answer(Get("/api/payments/" + held), 200)["Book"], "Hold");
 }
 
-TEST_F(ActionsTest, HoldKeepsTheNoteAndReportsIt) {
+TEST_P(ActionsTest, HoldKeepsTheNoteAndReportsIt) {
   const std::string id = Booked(testing::DomesticGELPayment(), "MSG-HOLD");
   json::Node r = Answer(Act(id, "hold", R"({"note": "Call the client about the invoice"})"), 200);
   EXPECT_EQ(r["Book"], "Hold");
@@ -128,7 +128,7 @@ TEST_F(ActionsTest, HoldKeepsTheNoteAndReportsIt) {
   Answer(Act(id, "release"), 409);
 }
 
-TEST_F(ActionsTest, ListsFilterByBookAndSearchAndPageNewestFirst) {
+TEST_P(ActionsTest, ListsFilterByBookAndSearchAndPageNewestFirst) {
   const std::string held = HeldPayment();
   const std::string first = Booked(testing::DomesticGELPayment(), "MSG-L1");
   const std::string second = Booked(testing::ForeignUSDPayment(), "MSG-L2");
@@ -148,7 +148,7 @@ TEST_F(ActionsTest, ListsFilterByBookAndSearchAndPageNewestFirst) {
   EXPECT_NE(pain001["xml"].get<std::string>().find("<MsgId>MSG-L1</MsgId>"), std::string::npos);
 }
 
-TEST_F(ActionsTest, TheTerminalsPageIsAdmittedAndOtherPagesAreNot) {
+TEST_P(ActionsTest, TheTerminalsPageIsAdmittedAndOtherPagesAreNot) {
   const httplib::Headers terminal = {{"Origin", "http://127.0.0.1:8085"}};
   auto r = Get("/api/payments", terminal);
   ASSERT_TRUE(r);
@@ -173,7 +173,7 @@ TEST_F(ActionsTest, TheTerminalsPageIsAdmittedAndOtherPagesAreNot) {
   Answer(Get("/api/payments", {{"Host", "evil.example:8080"}}), 403);
 }
 
-TEST_F(ActionsTest, TheAuditChainRecordsEveryChangeAndDetectsTampering) {
+TEST_P(ActionsTest, TheAuditChainRecordsEveryChangeAndDetectsTampering) {
   const std::string id = Booked(testing::DomesticGELPayment(), "MSG-AUDIT");
   Answer(Act(id, "release"), 200);
   Answer(Act(id, "settle"), 200);
@@ -188,13 +188,15 @@ TEST_F(ActionsTest, TheAuditChainRecordsEveryChangeAndDetectsTampering) {
   EXPECT_EQ(audit["entries"][0]["prev_hash"], audit["entries"][1]["entry_hash"]);
 
   // A change made behind the service's back breaks the chain.
-  auto db = officer::Database::Open(BookPath());
+  auto db = officer::OpenDatabase(Location());
   ASSERT_TRUE(db.ok());
   ASSERT_TRUE((*db)->Exec("UPDATE audit SET status = 'Ready' WHERE action = 'RELEASE'").ok());
   json::Node after = Answer(Get("/api/audit"), 200);
   EXPECT_EQ(after["valid"], false);
   EXPECT_EQ(after["length"], 6);
 }
+
+INSTANTIATE_TEST_SUITE_P(OnEachBook, ActionsTest, ::testing::ValuesIn(testing::kEachBook), testing::BookKindName);
 
 }  // namespace
 }  // namespace vel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 
 #include "support/strings.h"
@@ -156,12 +157,13 @@ Error PostgresDatabase::connectionFailure(std::string_view context) const {
 }
 
 Status PostgresDatabase::configureSession() {
-  if (Status s = Exec(kLockTimeout); !s) return s;
+  if (auto set = checked(PQexec(conn_, kLockTimeout)); !set) return set.error();
   // An acknowledged message must be on disk: a server or database set to
   // asynchronous commits is overruled for this session.
-  auto mode = Run("SELECT current_setting('synchronous_commit')", {});
+  auto mode = checked(PQexec(conn_, "SELECT current_setting('synchronous_commit')"));
   if (!mode) return mode.error();
-  if (std::string_view(PQgetvalue(mode->get(), 0, 0)) == "off") return Exec("SET synchronous_commit = on");
+  if (std::string_view(PQgetvalue(mode->get(), 0, 0)) != "off") return {};
+  if (auto set = checked(PQexec(conn_, "SET synchronous_commit = on")); !set) return set.error();
   return {};
 }
 
@@ -180,23 +182,32 @@ Result<PostgresDatabase::ResultPtr> PostgresDatabase::checked(PGresult* raw) {
   return Error{"book: " + (why.empty() ? ScrubPasswords(trimmed(PQerrorMessage(conn_)), conninfo_) : why)};
 }
 
+Result<PostgresDatabase::ResultPtr> PostgresDatabase::send(const std::function<PGresult*()>& request) {
+  for (int attempt = 0;; ++attempt) {
+    if (Status s = reconnectIfLost(); !s) return s.error();
+    auto res = checked(request());
+    if (res || in_transaction_ || attempt > 0 || PQstatus(conn_) == CONNECTION_OK) return res;
+  }
+}
+
 Status PostgresDatabase::Exec(std::string_view sql) {
-  if (Status s = reconnectIfLost(); !s) return s;
-  auto res = checked(PQexec(conn_, std::string(sql).c_str()));
+  const std::string text(sql);
+  auto res = send([&] { return PQexec(conn_, text.c_str()); });
   if (!res) return res.error();
   return {};
 }
 
 Result<PostgresDatabase::ResultPtr> PostgresDatabase::Run(const std::string& sql, const std::vector<Param>& params) {
-  if (Status s = reconnectIfLost(); !s) return s.error();
   std::vector<Oid> types;
   std::vector<const char*> values;
   for (const Param& p : params) {
     types.push_back(p.Type);
     values.push_back(p.Value ? p.Value->c_str() : nullptr);
   }
-  return checked(PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(),
-                              nullptr, nullptr, 0));
+  return send([&] {
+    return PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(), nullptr,
+                        nullptr, 0);
+  });
 }
 
 Result<Statement> PostgresDatabase::Prepare(std::string_view sql) {

@@ -5,11 +5,12 @@
 // service take turns as they do on a SQLite file, and each sees what the one
 // before it committed. Commits are synchronous (synchronous_commit is turned
 // back on for the session where the server has it off). A connection lost
-// between transactions is reopened on the next statement.
+// between transactions is reopened by the next statement.
 #pragma once
 
 #include <libpq-fe.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,11 @@ class PostgresDatabase : public Database {
   // Reopens a connection the server closed; never inside a transaction,
   // whose work went with the connection.
   Status reconnectIfLost();
+  // Sends one request; one that finds the connection closed (the server
+  // restarted, an administrator ended the session) is sent once more on a
+  // new connection unless a transaction was open. Outside a transaction the
+  // book sends only reads, session settings and BEGIN.
+  Result<ResultPtr> send(const std::function<PGresult*()>& request);
   Result<ResultPtr> checked(PGresult* res);
   // The connection's failure, with any password of the connection string
   // masked.

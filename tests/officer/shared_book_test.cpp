@@ -2,7 +2,8 @@
 // database (or processes sharing a file) are: two Book objects, each with its
 // own connections, stand for two services. Releases of one payment at once
 // succeed once, concurrent submissions get distinct references and one valid
-// audit chain, and a new book opened by both at once is migrated once.
+// audit chain, and a new book opened by both at once is migrated once. A
+// service whose connections the server ends carries on with new ones.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -158,6 +159,33 @@ TEST_P(SharedBookTest, ANewBookOpenedByTwoServicesAtOnceIsMigratedOnce) {
   ASSERT_TRUE(*st->Step());
   EXPECT_EQ(st->Int(0), officer::LatestSchemaVersion());
   EXPECT_EQ(st->Int(1), 1);
+}
+
+TEST(SharedPostgresBookTest, AServiceCarriesOnAfterTheServerEndsItsSessions) {
+  testing::TempDir dir;
+  auto where = testing::NewBookLocation(officer::Dialect::kPostgreSQL, dir);
+  ASSERT_TRUE(where.ok()) << where.message();
+  auto book = Book::Open(*where, {});
+  ASSERT_TRUE(book.ok()) << book.message();
+  ASSERT_TRUE(submit(**book, "MSG-BEFORE", 1).ok());
+
+  // As a server restart or an administrator does: every other session of
+  // the database ends.
+  auto admin = officer::OpenDatabase(*where);
+  ASSERT_TRUE(admin.ok()) << admin.message();
+  const std::string others = " FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+  ASSERT_TRUE((*admin)->Exec("SELECT pg_terminate_backend(pid)" + others).ok());
+  for (int64_t left = 1; left > 0;) {
+    auto st = (*admin)->Prepare("SELECT COUNT(*)" + others);
+    ASSERT_TRUE(st.ok() && *st->Step());
+    left = st->Int(0);
+  }
+
+  auto after = submit(**book, "MSG-AFTER", 1);
+  ASSERT_TRUE(after.ok()) << after.message();
+  auto list = (*book)->List({"", "", 10, 0});
+  ASSERT_TRUE(list.ok()) << list.message();
+  EXPECT_EQ(list->size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachBook, SharedBookTest, ::testing::ValuesIn(testing::kEachBook),

@@ -32,13 +32,22 @@ class PostgresStatement : public StatementImpl {
   PostgresStatement(PostgresDatabase& db, std::string sql)
       : db_(db), sql_(std::move(sql)), res_(nullptr, PQclear) {}
 
-  void BindText(int index, std::string_view text) override { param(index) = {kTextType, std::string(text)}; }
+  void BindText(int index, std::string_view text) override {
+    // Parameters travel as C strings, and PostgreSQL's text holds no NUL:
+    // refused rather than cut short.
+    if (text.find('\0') != std::string_view::npos) unstorable_ = index;
+    param(index) = {kTextType, std::string(text)};
+  }
   void BindInt(int index, int64_t value) override { param(index) = {kInt8Type, std::to_string(value)}; }
   void BindNull(int index) override { param(index) = {}; }
 
   // The statement runs on its first step; later steps walk its rows.
   Result<bool> Step() override {
     if (!res_) {
+      if (unstorable_ != 0) {
+        return Error{"book: parameter " + std::to_string(unstorable_) +
+                     " holds a NUL byte, which PostgreSQL cannot store"};
+      }
       auto res = db_.Run(sql_, params_);
       if (!res) return res.error();
       res_ = std::move(*res);
@@ -67,6 +76,7 @@ class PostgresStatement : public StatementImpl {
   std::vector<PostgresDatabase::Param> params_;
   PostgresDatabase::ResultPtr res_;
   int row_ = -1;
+  int unstorable_ = 0;  // a text parameter PostgreSQL cannot hold
 };
 
 // The passwords a connection string carries, as written and as libpq reads

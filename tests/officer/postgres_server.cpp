@@ -105,7 +105,8 @@ class PostgresServer {
     ToolRun started = run({"pg_ctl", "-D", data(), "-o", options, "-l", (dir_.path() / "server.log").string(),
                            "-w", "start"});
     if (started.ExitCode != 0) {
-      return Error{"test server: pg_ctl start failed: " + started.Output + ReadFile((dir_.path() / "server.log").string())};
+      const std::string log = ReadFile((dir_.path() / "server.log").string());
+      return Error{"test server: pg_ctl start failed: " + started.Output + log};
     }
     started_ = true;
     return {};

@@ -188,6 +188,22 @@ TEST(SharedPostgresBookTest, AServiceCarriesOnAfterTheServerEndsItsSessions) {
   EXPECT_EQ(list->size(), 2u);
 }
 
+TEST(SharedPostgresBookTest, AMessageItCannotHoldIsRefusedNotCutShort) {
+  testing::TempDir dir;
+  auto where = testing::NewBookLocation(officer::Dialect::kPostgreSQL, dir);
+  ASSERT_TRUE(where.ok()) << where.message();
+  auto book = Book::Open(*where, {});
+  ASSERT_TRUE(book.ok()) << book.message();
+  // As a UTF-16 document is: NUL bytes between the characters.
+  const std::string wide("<\0D\0o\0c\0>\0", 10);
+  auto r = (*book)->Submit({"MSG-WIDE", "2026-03-02T10:00:00", "1", "1180.00"}, wide, {draft("E2E-WIDE")});
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.message().find("NUL byte"), std::string::npos) << r.message();
+  auto list = (*book)->List({"", "", 10, 0});
+  ASSERT_TRUE(list.ok()) << list.message();
+  EXPECT_TRUE(list->empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(OnEachBook, SharedBookTest, ::testing::ValuesIn(testing::kEachBook),
                          testing::BookKindName);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "book/audit_table.h"
+#include "book/bank_sync_table.h"
 
 namespace vel::officer {
 
@@ -74,6 +75,7 @@ CREATE TABLE audit (
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> all = {
       {1, kInitialSchema, AppendGenesisEntry},
+      {2, kBankSyncSchema, nullptr},
   };
   return all;
 }

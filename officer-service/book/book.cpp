@@ -159,8 +159,14 @@ Result<SubmitOutcome> Book::Submit(const OriginalMessage& original, const std::s
   auto tx = Transaction::Begin(db);
   if (!tx) return tx.error();
   SubmitOutcome out;
+  const std::string payload_hash = queue::GenerateSHA256(payload);
   auto known = messageByID(db, original.MsgID);
   if (!known) return known.error();
+  if (*known && (*known)->PayloadHash != payload_hash) {
+    out.MsgIDConflict = true;
+    out.Original = (*known)->Original;
+    return out;
+  }
   if (*known) {
     auto booked = paymentsOfMessage(db, original.MsgID);
     if (!booked) return booked.error();
@@ -171,7 +177,6 @@ Result<SubmitOutcome> Book::Submit(const OriginalMessage& original, const std::s
   }
 
   const std::string received = now();
-  const std::string payload_hash = queue::GenerateSHA256(payload);
   auto msg = db.Prepare(
       "INSERT INTO messages (msg_id, received_at, payload, payload_hash, orgnl_cre_dt_tm, nb_of_txs, ctrl_sum) "
       "VALUES (?, ?, ?, ?, ?, ?, ?)");

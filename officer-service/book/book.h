@@ -24,6 +24,9 @@ namespace vel::officer {
 
 struct SubmitOutcome {
   bool Duplicate = false;  // the message was booked before; nothing new was booked
+  // Its MsgId was booked before with other content: nothing was booked, and
+  // nothing of the earlier message is answered as if it were this one.
+  bool MsgIDConflict = false;
   OriginalMessage Original;
   std::vector<PaymentRecord> Payments;  // in message order
 };

@@ -153,6 +153,12 @@ void OfficerService::postMessage(const ApiRequest& req, ApiResponse& res) {
   const OriginalMessage original{message->MsgID, message->CreDtTm, message->NbOfTxs, message->CtrlSum};
   auto booked = book_.Submit(original, payload, DraftPayments(*message));
   if (!booked) return bookFailure(res, booked.error());
+  if (booked->MsgIDConflict) {
+    writeError(res, 409, "message " + original.MsgID +
+                             " was already received with other content: nothing booked; send it again with a new "
+                             "message identification");
+    return;
+  }
   json::Node receipt = MessageReceipt(booked->Original, booked->Payments);
   receipt["ok"] = true;
   receipt["duplicate"] = booked->Duplicate;

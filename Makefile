@@ -9,7 +9,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run officer test bench fuzz sanitize clean install uninstall
+.PHONY: all deps configure build run officer test bench fuzz sanitize clean install uninstall package package-test
 
 all: build
 
@@ -46,6 +46,16 @@ install: build
 
 uninstall:
 	PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" bash scripts/desktop-install.sh uninstall
+
+# The Debian package (program, desktop entry, icons; dependencies computed
+# from the program): $(BUILD_DIR)/vel-terminal_<version>_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Installs that package with apt, checks the installed program answers, and
+# removes it again, checking nothing is left (needs root or sudo).
+package-test: package
+	bash tests/packaging/deb_install_test.sh $$(ls -t $(BUILD_DIR)/vel-terminal_*.deb | head -1)
 
 bench:
 	bash bench/run.sh

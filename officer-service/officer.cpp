@@ -60,6 +60,18 @@ int RunOfficer(const std::vector<std::string>& args) {
     return 1;
   }
 
+  // The whole chain once at start; afterwards each check hashes only what
+  // was appended since.
+  auto chain = (*book)->VerifyAudit(true);
+  if (!chain) {
+    std::cerr << chain.error().message << "\n";
+    return 1;
+  }
+  if (!chain->Valid) {
+    std::cerr << "warning: the book's audit chain is broken (" << chain->Length
+              << " entries): the book was changed outside this service\n";
+  }
+
   const int p = static_cast<int>(port);
   OfficerService service(**book, static_cast<int>(terminal_port));
   auto server = NewOfficerServer(service);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "book/audit_verifier.h"
+#include "book/bank_sync_table.h"
 #include "book/payment_record.h"
 #include "book/database.h"
 #include "book/tariff.h"
@@ -24,6 +26,9 @@ namespace vel::officer {
 
 struct SubmitOutcome {
   bool Duplicate = false;  // the message was booked before; nothing new was booked
+  // Its MsgId was booked before with other content: nothing was booked, and
+  // nothing of the earlier message is answered as if it were this one.
+  bool MsgIDConflict = false;
   OriginalMessage Original;
   std::vector<PaymentRecord> Payments;  // in message order
 };
@@ -77,9 +82,15 @@ class Book {
   // The pain.001 message a payment came in.
   Result<std::optional<std::string>> Payload(const std::string& ref);
   Result<ActionOutcome> Act(const std::string& ref, const ActionRequest& action);
+  // The fees posted on releases, then the bank fees the sandbox sync found.
   Result<std::vector<ChargeRecord>> Charges();
+  // Keeps what a sandbox sync brought, with its audit entry.
+  Result<BankSyncCounts> RecordBankSync(const BankSync& sync);
 
-  Result<queue::AuditIntegrity> VerifyAudit();
+  // The audit chain's state: the entries appended since the last call are
+  // checked (and the newest one checked before, read again); `full` checks
+  // the whole chain (see AuditVerifier).
+  Result<queue::AuditIntegrity> VerifyAudit(bool full);
   Result<std::vector<queue::AuditEntry>> RecentAudit(int64_t limit);
 
  private:
@@ -90,6 +101,7 @@ class Book {
   std::unique_ptr<Database> writer_;
   std::mutex read_mu_;
   std::unique_ptr<Database> reader_;
+  AuditVerifier audit_verifier_;
   const Tariff tariff_;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "book/audit_table.h"
+#include "book/bank_sync_table.h"
 #include "support/strings.h"
 
 namespace vel::officer {
@@ -90,6 +91,7 @@ CREATE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SEL
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> all = {
       {1, kInitialSchema, kPostgresInitialFunctions, AppendGenesisEntry},
+      {2, kBankSyncSchema, nullptr, nullptr},
   };
   return all;
 }

@@ -10,10 +10,9 @@
 namespace vel {
 namespace {
 
-using testing::OfficerServiceTest;
 using testing::Pain001Of;
 
-class ActionsTest : public OfficerServiceTest {
+class ActionsTest : public testing::OfficerServiceOnEachBookTest {
  protected:
   // Books one payment and returns its reference.
   std::string Booked(const domain::PaymentInstruction& p, const std::string& msg_id) {
@@ -173,7 +172,7 @@ TEST_P(ActionsTest, TheTerminalsPageIsAdmittedAndOtherPagesAreNot) {
   Answer(Get("/api/payments", {{"Host", "evil.example:8080"}}), 403);
 }
 
-TEST_P(ActionsTest, TheAuditChainRecordsEveryChangeAndDetectsTampering) {
+TEST_P(ActionsTest, TheAuditChainRecordsEveryChange) {
   const std::string id = Booked(testing::DomesticGELPayment(), "MSG-AUDIT");
   Answer(Act(id, "release"), 200);
   Answer(Act(id, "settle"), 200);
@@ -186,14 +185,49 @@ TEST_P(ActionsTest, TheAuditChainRecordsEveryChangeAndDetectsTampering) {
   EXPECT_EQ(actions, (std::vector<std::string>{"SETTLE", "BOOK_CHARGE", "RELEASE", "BOOK", "RECEIVE_MESSAGE",
                                                "INIT_CHAIN"}));
   EXPECT_EQ(audit["entries"][0]["prev_hash"], audit["entries"][1]["entry_hash"]);
+}
 
-  // A change made behind the service's back breaks the chain.
+// Changes made to the book's file behind the service's back. The quick check
+// hashes only new entries and re-reads the newest one it had verified; an
+// entry deeper in the chain needs the full check. Each change is undone and a
+// full check then finds the chain sound again.
+TEST_P(ActionsTest, TamperingWithTheAuditTableIsReported) {
+  const std::string id = Booked(testing::DomesticGELPayment(), "MSG-TAMPER");
+  Answer(Act(id, "release"), 200);
+  json::Node sound = Answer(Get("/api/audit"), 200);
+  ASSERT_EQ(sound["valid"], true);
+  const int64_t length = sound["length"];  // genesis, message, booking, release, fee
+  ASSERT_EQ(length, 5);
+  const std::string newest = std::to_string(length - 1);
+  struct Case {
+    const char* name;
+    std::string change;
+    std::string undo;
+    bool quick_check_sees_it;
+  };
+  const Case cases[] = {
+      {"the newest verified entry edited", "UPDATE audit SET status = status || '!' WHERE idx = " + newest,
+       "UPDATE audit SET status = substr(status, 1, length(status) - 1) WHERE idx = " + newest, true},
+      {"an entry appended without the chain rule",
+       "INSERT INTO audit SELECT idx + 1, timestamp, uuid, 'RELEASE', status, payload_hash, entry_hash, "
+       "entry_hash FROM audit WHERE idx = " + newest,
+       "DELETE FROM audit WHERE idx > " + newest, true},
+      {"an older entry edited", "UPDATE audit SET status = 'Sent' WHERE idx = 2",
+       "UPDATE audit SET status = 'Ready' WHERE idx = 2", false},
+  };
   auto db = officer::OpenDatabase(Location());
   ASSERT_TRUE(db.ok());
-  ASSERT_TRUE((*db)->Exec("UPDATE audit SET status = 'Ready' WHERE action = 'RELEASE'").ok());
-  json::Node after = Answer(Get("/api/audit"), 200);
-  EXPECT_EQ(after["valid"], false);
-  EXPECT_EQ(after["length"], 6);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE((*db)->Exec(c.change).ok());
+    if (c.quick_check_sees_it) {
+      EXPECT_EQ(Answer(Get("/api/audit"), 200)["valid"], false);
+    }
+    EXPECT_EQ(Answer(Get("/api/audit?full=1"), 200)["valid"], false);
+    EXPECT_EQ(Answer(Get("/api/audit"), 200)["valid"], false) << "a break stays reported";
+    ASSERT_TRUE((*db)->Exec(c.undo).ok());
+    EXPECT_EQ(Answer(Get("/api/audit?full=1"), 200)["valid"], true);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachBook, ActionsTest, ::testing::ValuesIn(testing::kEachBook), testing::BookKindName);

@@ -13,12 +13,11 @@
 namespace vel {
 namespace {
 
-using testing::OfficerServiceTest;
 using testing::Pain001Of;
 
 const std::regex kUETRv4("[a-f0-9]{8}-[a-f0-9]{4}-4[a-f0-9]{3}-[89ab][a-f0-9]{3}-[a-f0-9]{12}");
 
-class MessagesRouteTest : public OfficerServiceTest {};
+class MessagesRouteTest : public testing::OfficerServiceOnEachBookTest {};
 
 TEST_P(MessagesRouteTest, BooksAPaymentReadyWithAReceiptAndAValidStatusReport) {
   const std::string xml = Pain001Of(testing::DomesticGELPayment(), "MSG-OK-1");
@@ -74,12 +73,10 @@ TEST_P(MessagesRouteTest, APaymentWithABlockingFindingIsHeldWithTheTerminalsFind
   EXPECT_NE(report.find("<AddtlInf>"), std::string::npos);
 }
 
-TEST_P(MessagesRouteTest, TheSameMsgIdAgainIsAnsweredWithTheFirstReceiptAndBooksNothing) {
+TEST_P(MessagesRouteTest, TheSameMessageAgainIsAnsweredWithTheFirstReceiptAndBooksNothing) {
   const std::string xml = Pain001Of(testing::DomesticGELPayment(), "MSG-TWICE");
   json::Node first = Answer(Submit(xml), 200);
-  // A changed document under the same MsgId is still the same message.
-  domain::PaymentInstruction other = testing::ForeignUSDPayment();
-  json::Node second = Answer(Submit(Pain001Of(other, "MSG-TWICE")), 200);
+  json::Node second = Answer(Submit(xml), 200);
   EXPECT_EQ(second["duplicate"], true);
   EXPECT_EQ(second["ID"], first["ID"]);
   EXPECT_EQ(second["UETR"], first["UETR"]);
@@ -89,6 +86,21 @@ TEST_P(MessagesRouteTest, TheSameMsgIdAgainIsAnsweredWithTheFirstReceiptAndBooks
   json::Node audit = Answer(Get("/api/audit"), 200);
   EXPECT_EQ(audit["valid"], true);
   EXPECT_EQ(audit["length"], 3);  // genesis, the message, its payment
+}
+
+TEST_P(MessagesRouteTest, AnotherMessageUnderAUsedMsgIdIsRefusedNotAnsweredWithTheEarlierReceipt) {
+  // Two payments sent within the same second may carry the same MsgId: the
+  // second must not be told it was booked when it was not.
+  Answer(Submit(Pain001Of(testing::DomesticGELPayment(), "MSG-REUSED")), 200);
+  json::Node r = Answer(Submit(Pain001Of(testing::ForeignUSDPayment(), "MSG-REUSED")), 409);
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_NE(r["error"].get<std::string>().find("MSG-REUSED was already received with other content"),
+            std::string::npos)
+      << r.dump();
+  json::Node list = Answer(Get("/api/payments"), 200);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["EndToEndID"], "INV-2026-0417");
+  EXPECT_EQ(Answer(Get("/api/audit"), 200)["length"], 3);
 }
 
 TEST_P(MessagesRouteTest, ABatchBooksEveryPaymentUnderItsBlock) {

@@ -82,11 +82,14 @@ inline std::string Pain001Of(domain::PaymentInstruction p, const std::string& ms
   return xmlbuilder::BuildPain001V09(&p);
 }
 
-class OfficerServiceTest : public ::testing::TestWithParam<officer::Dialect> {
+class OfficerServiceTest : public ::testing::Test {
  protected:
+  // The kind of book under the service.
+  virtual officer::Dialect BookKind() const { return officer::Dialect::kSQLite; }
+
   void SetUp() override {
     InstallOfficerSettings(kOfficerKey);
-    auto where = NewBookLocation(GetParam(), dir_);
+    auto where = NewBookLocation(BookKind(), dir_);
     ASSERT_TRUE(where.ok()) << where.message();
     location_ = *where;
     auto book = officer::Book::Open(location_, *officer::ParseTariff(kTestTariff));
@@ -145,6 +148,14 @@ class OfficerServiceTest : public ::testing::TestWithParam<officer::Dialect> {
   std::unique_ptr<app::ConnectionServer> server_;
   int port_ = 0;
   std::thread thread_;
+};
+
+// The same on each kind of book: suites of TEST_P instantiated over
+// kEachBook.
+class OfficerServiceOnEachBookTest : public OfficerServiceTest,
+                                     public ::testing::WithParamInterface<officer::Dialect> {
+ protected:
+  officer::Dialect BookKind() const override { return GetParam(); }
 };
 
 }  // namespace vel::testing

@@ -100,7 +100,7 @@ TEST_P(SharedBookTest, TwoServicesReleasingOnePaymentAtOnceSucceedOnce) {
   auto charges = second_->Charges();
   ASSERT_TRUE(charges.ok()) << charges.message();
   EXPECT_EQ(charges->size(), static_cast<size_t>(kRounds));
-  auto audit = first_->VerifyAudit();
+  auto audit = first_->VerifyAudit(true);
   ASSERT_TRUE(audit.ok()) << audit.message();
   EXPECT_TRUE(audit->Valid);
   EXPECT_EQ(audit->Length, 1 + 4 * kRounds);  // message, booking, release, fee
@@ -135,7 +135,7 @@ TEST_P(SharedBookTest, SubmissionsFromTwoServicesGetDistinctReferencesAndOneChai
   for (const auto& p : list.value()) refs.insert(p.ID);
   EXPECT_EQ(list->size(), static_cast<size_t>(messages * kPaymentsPerMessage));
   EXPECT_EQ(refs.size(), list->size());
-  auto audit = second_->VerifyAudit();
+  auto audit = second_->VerifyAudit(true);
   ASSERT_TRUE(audit.ok()) << audit.message();
   EXPECT_TRUE(audit->Valid);
   EXPECT_EQ(audit->Length, 1 + messages * (1 + kPaymentsPerMessage));

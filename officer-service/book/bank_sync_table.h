@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "book/payment_record.h"
 #include "book/database.h"
+#include "book/payment_record.h"
 #include "domain/account.h"
 
 namespace vel::officer {

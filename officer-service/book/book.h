@@ -16,8 +16,8 @@
 
 #include "book/audit_verifier.h"
 #include "book/bank_sync_table.h"
-#include "book/payment_record.h"
 #include "book/database.h"
+#include "book/payment_record.h"
 #include "book/tariff.h"
 #include "messages/pain002.h"
 #include "queue/audit_log.h"

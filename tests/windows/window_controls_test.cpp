@@ -17,10 +17,10 @@
 #include <optional>
 #include <string>
 
+#include "system/wide_text.h"
 #include "window/webview2_runtime.h"
 #include "window/webview2_window.h"
 #include "window/win32_shell.h"
-#include "window/win32_text.h"
 #include "window/window_controls.h"
 #include "window/window_message_bridge.h"
 #include "window/window_settings.h"
@@ -103,8 +103,8 @@ void checkIcon(const std::string& icon_path) {
   const std::wstring folder = L"vel-icon-\x10d0\x10e0\x10e5\x10d8\x10d5\x10d8";
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring copy = folder + L"\\icon-terminal-ge.ico";
-  CopyFileW(vel::app::WidenUTF8(icon_path).value_or(L"").c_str(), copy.c_str(), FALSE);
-  vel::app::applyWindowIcon(window, vel::app::NarrowUTF16(copy));
+  CopyFileW(vel::sys::WideFromUTF8(icon_path).c_str(), copy.c_str(), FALSE);
+  vel::app::applyWindowIcon(window, vel::sys::UTF8FromWide(copy));
   const auto [big, big_width] = iconOf(window, ICON_BIG);
   const auto [small, small_width] = iconOf(window, ICON_SMALL);
   check(big != nullptr && big_width == 48, "the big icon is the file's at 48 px (got " +
@@ -173,7 +173,7 @@ void checkLayouts() {
 bool checkNoRuntime() {
   const std::optional<vel::app::WebView2Runtime> runtime = vel::app::FindWebView2Runtime();
   check(!runtime, "no WebView2 runtime is found" +
-                      (runtime ? " (found " + vel::app::NarrowUTF16(runtime->library) + ")" : std::string()));
+                      (runtime ? " (found " + vel::sys::UTF8FromWide(runtime->library) + ")" : std::string()));
   const bool shown = vel::app::runWebViewWindow("http://127.0.0.1:1/client-ge", "vel-no-webview", "");
   check(!shown, "the web view window reports that it could not be made");
   check(FindWindowW(L"VelTerminalWindow", nullptr) == nullptr, "and leaves no window behind");
@@ -220,7 +220,7 @@ std::wstring absolute(const wchar_t* relative) {
 }
 
 void checkStandInRuntime(const std::string& stand_in) {
-  const std::wstring library = vel::app::WidenUTF8(stand_in).value_or(L"");
+  const std::wstring library = vel::sys::WideFromUTF8(stand_in);
   const std::wstring appdata = absolute(L"vel-appdata");
   CreateDirectoryW(appdata.c_str(), nullptr);
   SetEnvironmentVariableW(L"LOCALAPPDATA", appdata.c_str());
@@ -259,14 +259,15 @@ void checkStandInRuntime(const std::string& stand_in) {
   setRegistryText(kClientKey, L"pv", cases[0].version);
   const std::wstring record = appdata + L"\\stand-in-record.txt";
   SetEnvironmentVariableW(L"VEL_STAND_IN_RECORD", record.c_str());
-  const std::string data_folder = vel::app::NarrowUTF16(appdata) + "\\VEL-TIRA\\webview-georgia-core";
+  const std::string data_folder = vel::sys::UTF8FromWide(appdata) + "\\VEL-TIRA\\webview-georgia-core";
   const bool shown = vel::app::runWebViewWindow("http://127.0.0.1:1/client-ge", data_folder, "");
   char line[1024] = "";
   if (FILE* in = _wfopen(record.c_str(), L"r")) {
     if (std::fgets(line, sizeof line, in) == nullptr) line[0] = '\0';
     std::fclose(in);
   }
-  const std::string expected = "first=1 type=0 folder=" + data_folder + " target=120.0.2210.91\n";
+  line[std::strcspn(line, "\n")] = '\0';
+  const std::string expected = "first=1 type=0 folder=" + data_folder + " target=120.0.2210.91";
   check(expected == line, "the runtime's library is called with the data folder and its version (got " +
                               std::string(line) + ")");
   check(!shown && FindWindowW(L"VelTerminalWindow", nullptr) == nullptr,

@@ -1,7 +1,5 @@
-#include <optional>
-
+#include "system/wide_text.h"
 #include "window/win32_shell.h"
-#include "window/win32_text.h"
 
 namespace vel::app {
 
@@ -19,14 +17,16 @@ HICON loadIcon(const std::wstring& path, int size) {
 
 void applyWindowIcon(HWND window, const std::string& icon_path) {
   if (window == nullptr || icon_path.empty()) return;
-  const std::optional<std::wstring> path = WidenUTF8(icon_path);
-  if (!path) return;
+  // A path that is not UTF-8, or holds a zero, names no file the system
+  // could be given.
+  const std::wstring path = sys::WideFromUTF8(icon_path);
+  if (icon_path.find('\0') != std::string::npos || sys::UTF8FromWide(path) != icon_path) return;
   // The window keeps using these icons for its lifetime, so they are not
   // destroyed here.
-  if (HICON big_icon = loadIcon(*path, kBigIconSize)) {
+  if (HICON big_icon = loadIcon(path, kBigIconSize)) {
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon));
   }
-  if (HICON small_icon = loadIcon(*path, kSmallIconSize)) {
+  if (HICON small_icon = loadIcon(path, kSmallIconSize)) {
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
   }
 }

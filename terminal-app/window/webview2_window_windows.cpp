@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "system/wide_text.h"
 #include "window/webview2_handlers.h"
 #include "window/webview2_runtime.h"
 #include "window/win32_shell.h"
-#include "window/win32_text.h"
 #include "window/window_message_bridge.h"
 #include "window/window_settings.h"
 
@@ -71,7 +71,7 @@ HWND createWindow(WindowState* state) {
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   window_class.lpszClassName = kWindowClass;
   if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
-  const std::wstring title = WidenUTF8(kWindowTitle).value_or(L"");
+  const std::wstring title = sys::WideFromUTF8(kWindowTitle);
   const int x = (GetSystemMetrics(SM_CXSCREEN) - kStandardWindowWidth) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - kStandardWindowHeight) / 2;
   return CreateWindowExW(0, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, x, y, kStandardWindowWidth,
@@ -195,19 +195,17 @@ void bindWindowControls(ICoreWebView2Controller* web_view, int standard_width, i
             text == nullptr) {
           return S_OK;
         }
-        const std::string message = NarrowUTF16(text);
+        const std::string message = sys::UTF8FromWide(text);
         CoTaskMemFree(text);
         const std::string reply = AnswerWindowMessage(bound->controls, message);
-        if (const std::optional<std::wstring> wide = WidenUTF8(reply); wide && !wide->empty()) {
-          sender->PostWebMessageAsString(wide->c_str());
-        }
+        if (!reply.empty()) sender->PostWebMessageAsString(sys::WideFromUTF8(reply).c_str());
         return S_OK;
       }));
   EventRegistrationToken token{};
   view->add_WebMessageReceived(on_message.Get(), &token);
   ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> on_added;
   on_added.Attach(ScriptAdded::Make([](HRESULT, LPCWSTR) { return S_OK; }));
-  view->AddScriptToExecuteOnDocumentCreated(WidenUTF8(kWindowBridgeScript).value_or(L"").c_str(), on_added.Get());
+  view->AddScriptToExecuteOnDocumentCreated(sys::WideFromUTF8(kWindowBridgeScript).c_str(), on_added.Get());
 }
 
 bool runWebViewWindow(const std::string& page_url, const std::string& data_folder, const std::string& icon_path) {
@@ -226,7 +224,7 @@ bool runWebViewWindow(const std::string& page_url, const std::string& data_folde
   HWND window = createWindow(&state);
   if (window == nullptr) return false;
   WindowCloser closer(window, state);
-  state.controller = createController(*runtime, window, WidenUTF8(data_folder).value_or(L""));
+  state.controller = createController(*runtime, window, sys::WideFromUTF8(data_folder));
   ComPtr<ICoreWebView2> view;
   if (!state.controller || FAILED(state.controller->get_CoreWebView2(&view)) || !view) return false;
 
@@ -241,7 +239,7 @@ bool runWebViewWindow(const std::string& page_url, const std::string& data_folde
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   applyWindowIcon(window, icon_path);
   bindWindowControls(state.controller.Get(), kStandardWindowWidth, kStandardWindowHeight);
-  if (const std::optional<std::wstring> url = WidenUTF8(page_url)) view->Navigate(url->c_str());
+  view->Navigate(sys::WideFromUTF8(page_url).c_str());
   runMessageLoop();
   return true;
 }

@@ -50,6 +50,11 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       }
       break;
     case WM_DESTROY:
+      // The web view goes while the window that holds it still exists.
+      if (state != nullptr && state->controller) {
+        state->controller->Close();
+        state->controller.Reset();
+      }
       PostQuitMessage(0);
       return 0;
     default:

@@ -31,7 +31,9 @@ int RunOfficer(const std::vector<std::string>& args) {
   flags.Int("port", &port, kDefaultOfficerPort, "HTTP port of the officer-side service");
   flags.Int("terminal-port", &terminal_port, kDefaultTerminalPort,
             "port of the terminal whose page may read this service");
-  flags.String("data", &data_dir, defaultDataDir(), "folder of the book (" + std::string(kBookFile) + ")");
+  flags.String("data", &data_dir, defaultDataDir(),
+               "folder of the book (" + std::string(kBookFile) + "), unless " +
+                   support::setting::kOfficerDatabaseURL + " names a PostgreSQL database");
   if (auto exit_code = flags.ParseCommandLine(args, std::cerr)) return *exit_code;
 
   auto tariff = ParseTariff(support::GetSetting(support::setting::kOfficerTariff));
@@ -43,15 +45,31 @@ int RunOfficer(const std::vector<std::string>& args) {
     std::cerr << "warning: " << support::setting::kOfficerAPIKey
               << " is not set: every write (messages, officer actions) is refused\n";
   }
-  if (Status s = platform::CreateFolders(data_dir); !s) {
-    std::cerr << "cannot create data folder " << data_dir << ": " << s.message() << "\n";
-    return 1;
+  const std::string database_url(support::TrimSpace(support::GetSetting(support::setting::kOfficerDatabaseURL)));
+  if (database_url.empty()) {
+    if (Status s = platform::CreateFolders(data_dir); !s) {
+      std::cerr << "cannot create data folder " << data_dir << ": " << s.message() << "\n";
+      return 1;
+    }
   }
-  const std::string book_path = platform::JoinPath(data_dir, kBookFile);
-  auto book = Book::Open(book_path, std::move(*tariff));
+  const BookLocation where = database_url.empty() ? BookLocation::File(platform::JoinPath(data_dir, kBookFile))
+                                                  : BookLocation::Postgres(database_url);
+  auto book = Book::Open(where, std::move(*tariff));
   if (!book) {
     std::cerr << book.error().message << "\n";
     return 1;
+  }
+
+  // The whole chain once at start; afterwards each check hashes only what
+  // was appended since.
+  auto chain = (*book)->VerifyAudit(true);
+  if (!chain) {
+    std::cerr << chain.error().message << "\n";
+    return 1;
+  }
+  if (!chain->Valid) {
+    std::cerr << "warning: the book's audit chain is broken (" << chain->Length
+              << " entries): the book was changed outside this service\n";
   }
 
   const int p = static_cast<int>(port);
@@ -59,7 +77,7 @@ int RunOfficer(const std::vector<std::string>& args) {
   auto server = NewOfficerServer(service);
   std::string err = app::listenError(p);
   if (err.empty()) {
-    std::cout << "VEL-TIRA officer-side service listening on " << app::baseURL(p) << " (book " << book_path
+    std::cout << "VEL-TIRA officer-side service listening on " << app::baseURL(p) << " (book " << where.Describe()
               << ")\n"
               << std::flush;
     if (!(server->bind_to_port("127.0.0.1", p) && server->listen_after_bind())) {

@@ -1,31 +1,14 @@
-#include <malloc.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/process.h"
 #include "startup/startup.h"
+#include "support/bounded_child.h"
 
 int main(int argc, char** argv) {
-  // Every request builds answers of tens of kilobytes on its connection's
-  // thread. By default the allocator hands such memory back to the kernel
-  // after each request and takes page faults to get it again, which cost
-  // more than the work itself; keep freed memory for reuse instead.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 128 << 20);
-  // As many heaps as threads that run at once, not the allocator's default
-  // of eight per core: the queue records and audit entries that live as
-  // long as the process are allocated on whichever worker ran the payment,
-  // and with sixteen heaps each pinned pages of its own heap between freed
-  // answer buffers (resident growth 1.9-2.2 times the records in a soak;
-  // 1.02 with two). One heap for all made the workers wait on its lock (9 %
-  // more CPU per payment). MALLOC_ARENA_MAX in the environment, when set,
-  // decides instead.
-  if (std::getenv("MALLOC_ARENA_MAX") == nullptr) {
-    mallopt(M_ARENA_MAX, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-  }
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = vel::platform::CommandLineArguments(argc, argv);
+  // A child started to read a document runs its task and nothing else.
+  if (auto code = vel::support::ServeAsBoundedChild(args)) return *code;
+  vel::platform::PrepareProcess();
   return vel::app::RunTerminal(args);
 }

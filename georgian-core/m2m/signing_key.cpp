@@ -6,10 +6,10 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "support/environment.h"
 #include "support/strings.h"
 
 namespace vel::m2m {
@@ -63,7 +63,7 @@ EVP_PKEY* parsePKCS8(const std::string& der) {
 }  // namespace
 
 std::optional<SigningKey> SigningKey::FromPEMFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(support::PathFromUTF8(path), std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto der = firstPEMBlock(text);
@@ -83,8 +83,7 @@ std::optional<SigningKey> SigningKey::FromPEMFile(const std::string& path) {
 }
 
 std::optional<SigningKey> LoadJWSSigningKey() {
-  const char* env = std::getenv("VEL_JWS_PRIVATE_KEY_FILE");
-  std::string path(support::TrimSpace(env == nullptr ? "" : env));
+  std::string path(support::TrimSpace(support::EnvironmentText("VEL_JWS_PRIVATE_KEY_FILE")));
   if (!path.empty()) {
     if (auto key = SigningKey::FromPEMFile(path)) return key;
   }

@@ -1,12 +1,12 @@
 #include "m2m/vault.h"
 
-#include <cstdlib>
 #include <mutex>
 
 #include "support/crypto.h"
 #include "support/encoding.h"
 #include "support/goformat.h"
 #include "support/json_writer.h"
+#include "support/environment.h"
 #include "support/strings.h"
 #include "support/timestamp.h"
 
@@ -38,8 +38,7 @@ std::string protectedHeader(std::string_view kid, std::string_view signing_time)
 
 std::string mtlsStatus() {
   // Only whether a client certificate is configured; the file is the transport's business.
-  const char* cert = std::getenv("VEL_MTLS_CERT_FILE");
-  return cert != nullptr && *cert != '\0' ? kMTLSActive : kMTLSReady;
+  return support::EnvironmentText("VEL_MTLS_CERT_FILE").empty() ? kMTLSReady : kMTLSActive;
 }
 
 }  // namespace

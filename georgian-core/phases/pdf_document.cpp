@@ -21,11 +21,13 @@ support::ChildLimits popplerLimits() {
   return limits;
 }
 
+constexpr const char* kPopplerTask = "pdf-text";
+const support::ChildTask popplerTask(kPopplerTask, extractTextWithPoppler);
+
 }  // namespace
 
 Result<std::string> extractPDFText(std::string_view bytes) {
-  Result<std::string> text =
-      support::RunInBoundedChild([bytes] { return extractTextWithPoppler(bytes); }, popplerLimits());
+  Result<std::string> text = support::RunInBoundedChild(kPopplerTask, bytes, popplerLimits());
   if (!text.ok() && text.message() == kPDFLockedError) return text.error();
   if (text.ok() && !support::TrimSpace(*text).empty()) return text;
   return extractTextFromPDFBytes(bytes);

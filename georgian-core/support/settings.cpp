@@ -1,10 +1,10 @@
 #include "support/settings.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 
+#include "support/environment.h"
 #include "support/strings.h"
 
 namespace vel::support {
@@ -23,6 +23,8 @@ const std::vector<SettingSpec>& KnownSettings() {
       {setting::kOfficerAllowedHosts, false,
        "host names, comma-separated, that an officer URL may name besides loopback"},
       {setting::kOfficerTariff, false, "officer-side service: fees by rail and currency, RAIL:CCY=AMOUNT, ..."},
+      {setting::kOfficerDatabaseURL, true,
+       "officer-side service: PostgreSQL connection string or URI of a shared book (empty: a SQLite file)"},
       {setting::kVaultSecretTBCGateway, true, "HMAC secret of key entry F7J-AVB-VMMGVCT-76"},
       {setting::kVaultSecretERPBridge, true, "HMAC secret of key entry M2M-ERP-1C-BDO-02"},
       {setting::kVaultSecretBOGGateway, true, "HMAC secret of key entry M2M-BOG-BONLINE-03"},
@@ -77,7 +79,7 @@ bool isKnown(std::string_view key) {
 }  // namespace
 
 Result<Settings> Settings::FromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUTF8(path), std::ios::binary);
   if (!in) return Error{"cannot read settings file " + path};
   Settings s;
   std::string line;
@@ -96,18 +98,21 @@ Result<Settings> Settings::FromFile(const std::string& path) {
 
 void Settings::ApplyEnvironment() {
   for (const auto& spec : KnownSettings()) {
-    const char* v = std::getenv(SettingEnvName(spec.key).c_str());
-    if (v != nullptr) values_[spec.key] = v;
+    if (auto v = EnvironmentValue(SettingEnvName(spec.key).c_str())) values_[spec.key] = std::move(*v);
   }
 }
 
 std::string SettingsFilePath() {
-  if (const char* p = std::getenv("VEL_SETTINGS_FILE"); p != nullptr && *p != '\0') return p;
+  if (std::string p = EnvironmentText("VEL_SETTINGS_FILE"); !p.empty()) return p;
+  // APPDATA is the roaming settings folder of a Windows user; Linux has
+  // none. Both systems take "/" between the names.
   std::string base;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x != nullptr && *x != '\0') {
+  if (std::string x = EnvironmentText("XDG_CONFIG_HOME"); !x.empty()) {
     base = x;
-  } else if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') {
-    base = std::string(h) + "/.config";
+  } else if (std::string a = EnvironmentText("APPDATA"); !a.empty()) {
+    base = a;
+  } else if (std::string h = EnvironmentText("HOME"); !h.empty()) {
+    base = h + "/.config";
   } else {
     base = ".config";
   }

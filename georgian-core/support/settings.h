@@ -41,6 +41,7 @@ inline constexpr const char* kWSSENonce = "wsse.nonce";
 inline constexpr const char* kOfficerAPIKey = "officer.api_key";
 inline constexpr const char* kOfficerAllowedHosts = "officer.allowed_hosts";
 inline constexpr const char* kOfficerTariff = "officer.tariff";
+inline constexpr const char* kOfficerDatabaseURL = "officer.database_url";
 inline constexpr const char* kVaultSecretTBCGateway = "vault.secret.tbc_gateway";
 inline constexpr const char* kVaultSecretERPBridge = "vault.secret.erp_bridge";
 inline constexpr const char* kVaultSecretBOGGateway = "vault.secret.bog_gateway";

@@ -1,9 +1,9 @@
 #include "support/timestamp.h"
 
 #include <chrono>
-#include <ctime>
 
 #include "support/goformat.h"
+#include "support/local_zone.h"
 
 namespace vel::support {
 
@@ -83,10 +83,7 @@ Timestamp Timestamp::NowUTC() {
 
 Timestamp Timestamp::NowLocal() {
   Timestamp t = NowUTC();
-  std::time_t secs = static_cast<std::time_t>(t.unix_seconds);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  t.offset_seconds = static_cast<int32_t>(local.tm_gmtoff);
+  t.offset_seconds = LocalUTCOffset(t.unix_seconds);
   return t;
 }
 

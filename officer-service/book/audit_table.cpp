@@ -69,14 +69,12 @@ Status AppendAuditEntry(Database& db, std::string_view uuid, std::string_view ac
                                  payload_hash, std::move(prev)));
 }
 
-Result<queue::AuditIntegrity> VerifyAuditTable(Database& db) {
-  auto st = db.Prepare(std::string("SELECT ") + kColumns + " FROM audit ORDER BY idx");
+Result<std::vector<queue::AuditEntry>> AuditEntriesFrom(Database& db, int64_t from_index) {
+  auto st = db.Prepare(std::string("SELECT ") + kColumns + " FROM audit WHERE idx >= ? ORDER BY idx");
   if (!st) return st.error();
-  std::vector<queue::AuditEntry> entries;
-  if (Status s = ForEachRow(*st, [&](const Statement& r) { entries.push_back(entryOf(r)); }); !s) return s.error();
-  queue::AuditIntegrity out = queue::VerifyAuditChain(entries);
-  // Indexes must run 0, 1, 2, ... with no entry missing.
-  for (size_t i = 0; i < entries.size() && out.Valid; ++i) out.Valid = entries[i].Index == static_cast<int64_t>(i);
+  st->Bind(1, from_index);
+  std::vector<queue::AuditEntry> out;
+  if (Status s = ForEachRow(*st, [&](const Statement& r) { out.push_back(entryOf(r)); }); !s) return s.error();
   return out;
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "book/sqlite_db.h"
+#include "book/database.h"
 #include "queue/audit_log.h"
 
 namespace vel::officer {
@@ -22,6 +22,7 @@ inline constexpr const char* kActionSettle = "SETTLE";
 inline constexpr const char* kActionRejectPrefix = "REJECT_";  // followed by the reason code
 inline constexpr const char* kActionHold = "HOLD";
 inline constexpr const char* kActionCharge = "BOOK_CHARGE";
+inline constexpr const char* kActionBankSync = "BANK_SYNC";  // uuid: the account synchronised
 
 // Writes the genesis entry into an empty audit table (first migration).
 Status AppendGenesisEntry(Database& db);
@@ -31,8 +32,8 @@ Status AppendGenesisEntry(Database& db);
 Status AppendAuditEntry(Database& db, std::string_view uuid, std::string_view action, std::string_view status,
                         std::string_view payload_hash);
 
-// The whole chain checked from the genesis entry on.
-Result<queue::AuditIntegrity> VerifyAuditTable(Database& db);
+// The entries from the one numbered `from_index` on, oldest first.
+Result<std::vector<queue::AuditEntry>> AuditEntriesFrom(Database& db, int64_t from_index);
 
 // The newest `limit` entries, newest first.
 Result<std::vector<queue::AuditEntry>> RecentAuditEntries(Database& db, int64_t limit);

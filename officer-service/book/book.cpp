@@ -4,6 +4,7 @@
 
 #include "book/audit_table.h"
 #include "book/schema.h"
+#include "book/sequence.h"
 #include "book/transitions.h"
 #include "book/uetr.h"
 #include "support/json.h"
@@ -23,14 +24,6 @@ std::string numbered(const char* prefix, int64_t n) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%s-%06lld", prefix, static_cast<long long>(n));
   return buf;
-}
-
-Result<int64_t> nextSeq(Database& db, const char* table) {
-  auto st = db.Prepare(std::string("SELECT COALESCE(MAX(seq), 0) + 1 FROM ") + table);
-  if (!st) return st.error();
-  auto row = st->Step();
-  if (!row) return row.error();
-  return st->Int(0);
 }
 
 Result<std::vector<BookedCharge>> chargesOf(Database& db, const std::string& ref) {
@@ -132,7 +125,7 @@ Status insertPayment(Database& db, int64_t seq, int64_t position, const PaymentR
 
 // Posts the tariff's fee on a released payment.
 Status bookFee(Database& db, const PaymentRecord& p, const Fee& fee, const std::string& payload_hash) {
-  auto seq = nextSeq(db, "charges");
+  auto seq = NextSeq(db, "charges");
   if (!seq) return seq.error();
   const std::string id = numbered("CHG", *seq);
   auto st = db.Prepare(
@@ -150,11 +143,11 @@ Status bookFee(Database& db, const PaymentRecord& p, const Fee& fee, const std::
 
 }  // namespace
 
-Result<std::unique_ptr<Book>> Book::Open(const std::string& path, Tariff tariff) {
-  auto writer = Database::Open(path);
+Result<std::unique_ptr<Book>> Book::Open(const BookLocation& where, Tariff tariff) {
+  auto writer = OpenDatabase(where);
   if (!writer) return writer.error();
   if (Status s = Migrate(**writer); !s) return s.error();
-  auto reader = Database::Open(path);
+  auto reader = OpenDatabase(where);
   if (!reader) return reader.error();
   return std::unique_ptr<Book>(new Book(std::move(*writer), std::move(*reader), std::move(tariff)));
 }
@@ -166,8 +159,14 @@ Result<SubmitOutcome> Book::Submit(const OriginalMessage& original, const std::s
   auto tx = Transaction::Begin(db);
   if (!tx) return tx.error();
   SubmitOutcome out;
+  const std::string payload_hash = queue::GenerateSHA256(payload);
   auto known = messageByID(db, original.MsgID);
   if (!known) return known.error();
+  if (*known && (*known)->PayloadHash != payload_hash) {
+    out.MsgIDConflict = true;
+    out.Original = (*known)->Original;
+    return out;
+  }
   if (*known) {
     auto booked = paymentsOfMessage(db, original.MsgID);
     if (!booked) return booked.error();
@@ -178,7 +177,6 @@ Result<SubmitOutcome> Book::Submit(const OriginalMessage& original, const std::s
   }
 
   const std::string received = now();
-  const std::string payload_hash = queue::GenerateSHA256(payload);
   auto msg = db.Prepare(
       "INSERT INTO messages (msg_id, received_at, payload, payload_hash, orgnl_cre_dt_tm, nb_of_txs, ctrl_sum) "
       "VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -190,7 +188,7 @@ Result<SubmitOutcome> Book::Submit(const OriginalMessage& original, const std::s
     return s.error();
   }
 
-  auto seq = nextSeq(db, "payments");
+  auto seq = NextSeq(db, "payments");
   if (!seq) return seq.error();
   for (size_t i = 0; i < drafts.size(); ++i) {
     PaymentRecord& p = drafts[i];
@@ -287,7 +285,7 @@ Result<ActionOutcome> Book::Act(const std::string& ref, const ActionRequest& act
   update->Bind(4, reject ? action.ReasonName : p.ReasonName).Bind(5, note).Bind(6, now()).Bind(7, ref);
   update->Bind(8, p.Book);
   if (Status s = update->Run(); !s) return s.error();
-  if (sqlite3_changes(db.handle()) != 1) return Error{"book: payment " + ref + " changed during the action"};
+  if (update->Changes() != 1) return Error{"book: payment " + ref + " changed during the action"};
   if (Status s = AppendAuditEntry(db, ref, t.Action, t.To, payload_hash); !s) return s.error();
   if (action.Kind == ActionKind::kRelease) {
     if (auto fee = FeeFor(tariff_, p.Rail, p.Amount.CCY)) {
@@ -311,12 +309,25 @@ Result<std::vector<ChargeRecord>> Book::Charges() {
     out.push_back({r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Text(5), r.Text(6), r.Text(7), r.Text(8)});
   });
   if (!s) return s.error();
+  auto bank = BankChargeRecords(*reader_);
+  if (!bank) return bank.error();
+  out.insert(out.end(), std::make_move_iterator(bank->begin()), std::make_move_iterator(bank->end()));
   return out;
 }
 
-Result<queue::AuditIntegrity> Book::VerifyAudit() {
+Result<BankSyncCounts> Book::RecordBankSync(const BankSync& sync) {
+  std::lock_guard lock(write_mu_);
+  auto tx = Transaction::Begin(*writer_);
+  if (!tx) return tx.error();
+  auto counts = StoreBankSync(*writer_, sync, now());
+  if (!counts) return counts.error();
+  if (Status s = (*tx)->Commit(); !s) return s.error();
+  return counts;
+}
+
+Result<queue::AuditIntegrity> Book::VerifyAudit(bool full) {
   std::lock_guard lock(read_mu_);
-  return VerifyAuditTable(*reader_);
+  return audit_verifier_.Check(*reader_, full);
 }
 
 Result<std::vector<queue::AuditEntry>> Book::RecentAudit(int64_t limit) {

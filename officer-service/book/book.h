@@ -1,8 +1,10 @@
 // The officer-side book: messages received, payments booked from them, fees
-// posted on release, and the audit trail of every change, in one SQLite file.
-// Each change and its audit entry are one transaction, committed durably
-// before the call returns. Safe to call from many threads: changes are
-// serialized on one connection, reads use another.
+// posted on release, and the audit trail of every change, in one SQLite file
+// or in a PostgreSQL database several services share. Each change and its
+// audit entry are one transaction, committed durably before the call
+// returns. Safe to call from many threads: changes are serialized on one
+// connection (and with other services' by the database's write lock), reads
+// use another.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "book/audit_verifier.h"
+#include "book/bank_sync_table.h"
+#include "book/database.h"
 #include "book/payment_record.h"
-#include "book/sqlite_db.h"
 #include "book/tariff.h"
 #include "messages/pain002.h"
 #include "queue/audit_log.h"
@@ -22,6 +26,9 @@ namespace vel::officer {
 
 struct SubmitOutcome {
   bool Duplicate = false;  // the message was booked before; nothing new was booked
+  // Its MsgId was booked before with other content: nothing was booked, and
+  // nothing of the earlier message is answered as if it were this one.
+  bool MsgIDConflict = false;
   OriginalMessage Original;
   std::vector<PaymentRecord> Payments;  // in message order
 };
@@ -61,7 +68,7 @@ struct PaymentReport {
 
 class Book {
  public:
-  static Result<std::unique_ptr<Book>> Open(const std::string& path, Tariff tariff);
+  static Result<std::unique_ptr<Book>> Open(const BookLocation& where, Tariff tariff);
 
   // Books the drafted payments of one message (their references, UETRs
   // where missing, times and states are set here). A message whose MsgId is
@@ -75,9 +82,15 @@ class Book {
   // The pain.001 message a payment came in.
   Result<std::optional<std::string>> Payload(const std::string& ref);
   Result<ActionOutcome> Act(const std::string& ref, const ActionRequest& action);
+  // The fees posted on releases, then the bank fees the sandbox sync found.
   Result<std::vector<ChargeRecord>> Charges();
+  // Keeps what a sandbox sync brought, with its audit entry.
+  Result<BankSyncCounts> RecordBankSync(const BankSync& sync);
 
-  Result<queue::AuditIntegrity> VerifyAudit();
+  // The audit chain's state: the entries appended since the last call are
+  // checked (and the newest one checked before, read again); `full` checks
+  // the whole chain (see AuditVerifier).
+  Result<queue::AuditIntegrity> VerifyAudit(bool full);
   Result<std::vector<queue::AuditEntry>> RecentAudit(int64_t limit);
 
  private:
@@ -88,6 +101,7 @@ class Book {
   std::unique_ptr<Database> writer_;
   std::mutex read_mu_;
   std::unique_ptr<Database> reader_;
+  AuditVerifier audit_verifier_;
   const Tariff tariff_;
 };
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "book/audit_table.h"
+#include "book/bank_sync_table.h"
+#include "support/strings.h"
 
 namespace vel::officer {
 
@@ -11,10 +13,20 @@ namespace {
 
 struct Migration {
   int version;
+  // For either database; {ROW_KEY} stands for the type of a numbered key.
   const char* sql;
+  // What PostgreSQL needs beyond it (nullptr: nothing).
+  const char* postgres;
   // Work beyond the statements, in the same transaction.
   Status (*after)(Database&);
 };
+
+// SQLite's rowid key; a 64-bit key on PostgreSQL. The book numbers its rows
+// itself under its write lock.
+std::string forDialect(const char* sql, Dialect dialect) {
+  return support::ReplaceAll(sql, "{ROW_KEY}",
+                             dialect == Dialect::kSQLite ? "INTEGER PRIMARY KEY" : "BIGINT PRIMARY KEY");
+}
 
 // Messages as received, payments as booked (their state in columns, the rest
 // of the record as JSON), fees as posted, and the hash-chained audit trail.
@@ -29,7 +41,7 @@ CREATE TABLE messages (
   ctrl_sum TEXT NOT NULL
 );
 CREATE TABLE payments (
-  seq INTEGER PRIMARY KEY,
+  seq {ROW_KEY},
   ref TEXT NOT NULL UNIQUE,
   msg_id TEXT NOT NULL REFERENCES messages(msg_id),
   position INTEGER NOT NULL,
@@ -47,7 +59,7 @@ CREATE TABLE payments (
 CREATE INDEX payments_by_message ON payments(msg_id, position);
 CREATE INDEX payments_by_book ON payments(book, seq);
 CREATE TABLE charges (
-  seq INTEGER PRIMARY KEY,
+  seq {ROW_KEY},
   id TEXT NOT NULL UNIQUE,
   payment_ref TEXT NOT NULL REFERENCES payments(ref),
   kind TEXT NOT NULL,
@@ -60,7 +72,7 @@ CREATE TABLE charges (
 );
 CREATE INDEX charges_by_payment ON charges(payment_ref);
 CREATE TABLE audit (
-  idx INTEGER PRIMARY KEY,
+  idx {ROW_KEY},
   timestamp TEXT NOT NULL,
   uuid TEXT NOT NULL,
   action TEXT NOT NULL,
@@ -71,9 +83,15 @@ CREATE TABLE audit (
 );
 )sql";
 
+// SQLite's instr(), which the payment search uses.
+constexpr const char* kPostgresInitialFunctions = R"sql(
+CREATE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT strpos($1, $2)';
+)sql";
+
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> all = {
-      {1, kInitialSchema, AppendGenesisEntry},
+      {1, kInitialSchema, kPostgresInitialFunctions, AppendGenesisEntry},
+      {2, kBankSyncSchema, nullptr, nullptr},
   };
   return all;
 }
@@ -105,7 +123,11 @@ Status Migrate(Database& db) {
                    std::to_string(LatestSchemaVersion()) + ")"};
     }
     if (*version >= m.version) continue;
-    if (Status s = db.Exec(m.sql); !s) return WrapError("migration " + std::to_string(m.version), s.error());
+    const std::string context = "migration " + std::to_string(m.version);
+    if (Status s = db.Exec(forDialect(m.sql, db.dialect())); !s) return WrapError(context, s.error());
+    if (m.postgres != nullptr && db.dialect() == Dialect::kPostgreSQL) {
+      if (Status s = db.Exec(m.postgres); !s) return WrapError(context, s.error());
+    }
     if (m.after != nullptr) {
       if (Status s = m.after(db); !s) return s;
     }

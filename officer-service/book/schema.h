@@ -3,7 +3,7 @@
 // transaction, in order. A book written by a newer program is refused.
 #pragma once
 
-#include "book/sqlite_db.h"
+#include "book/database.h"
 
 namespace vel::officer {
 

@@ -23,8 +23,12 @@ bool IsTerminalOrigin(const std::string& origin, int terminal_port) {
          origin == "http://[::1]:" + port;
 }
 
+bool FromTerminalPage(const app::ApiRequest& req, int terminal_port) {
+  return IsTerminalOrigin(originOf(req), terminal_port);
+}
+
 std::optional<std::string> CheckOfficerGuard(const app::ApiRequest& req, int own_port, int terminal_port) {
-  if (!IsTerminalOrigin(originOf(req), terminal_port)) return app::checkRequestGuard(req, own_port);
+  if (!FromTerminalPage(req, terminal_port)) return app::checkRequestGuard(req, own_port);
   // The terminal's page: only the address checks apply.
   app::ApiRequest addressed;
   addressed.method = req.method;

@@ -3,7 +3,8 @@
 // page), except that the terminal's page, served from its own port, is
 // admitted too: it reads the lists and posts the sandbox sync directly, and
 // its answers carry the CORS headers that let the browser hand them over.
-// Writes also need the officer key in X-VEL-Key.
+// Writes also need the officer key in X-VEL-Key, except the sandbox sync
+// from the terminal's page (which holds no key).
 #pragma once
 
 #include <optional>
@@ -15,6 +16,9 @@ namespace vel::officer {
 
 // The terminal page's origins: the loopback names with its port.
 bool IsTerminalOrigin(const std::string& origin, int terminal_port);
+
+// The request comes from the terminal's page (by its Origin header).
+bool FromTerminalPage(const app::ApiRequest& req, int terminal_port);
 
 // The reason for refusing the request (403), or nothing.
 std::optional<std::string> CheckOfficerGuard(const app::ApiRequest& req, int own_port, int terminal_port);

@@ -7,6 +7,7 @@
 #include "messages/xml_document.h"
 #include "server/officer_guard.h"
 #include "server/page_security.h"
+#include "server/sandbox_sync_route.h"
 #include "support/strings.h"
 
 namespace vel::resources {
@@ -86,7 +87,10 @@ void OfficerService::Dispatch(const ApiRequest& req, int own_port, bool oversize
     return;
   }
   if (isWrite(req.method)) {
-    if (auto refusal = CheckOfficerKey(req)) {
+    // The terminal's page posts the sandbox sync itself and holds no officer
+    // key: its own origin admits that one write.
+    const bool page_sync = req.path == kSandboxSyncPath && FromTerminalPage(req, terminal_port_);
+    if (auto refusal = page_sync ? std::nullopt : CheckOfficerKey(req)) {
       writeError(res, refusal->Status, refusal->Message);
       return;
     }
@@ -104,6 +108,7 @@ void OfficerService::route(const ApiRequest& req, ApiResponse& res) {
   if (path == "/api/messages" && req.method == "POST") return postMessage(req, res);
   if (path == "/api/payments" && get) return listPayments(req, res);
   if (path == "/api/charges" && get) return listCharges(res);
+  if (path == kSandboxSyncPath && req.method == "POST") return HandleSandboxSync(book_, req, res);
   if (path == "/api/audit" && get) return serveAudit(req, res);
   if (path == "/api/summary" && get) return serveSummary(res);
   if ((path == "/" || path == "/console") && get) return serveConsole(res);
@@ -148,6 +153,12 @@ void OfficerService::postMessage(const ApiRequest& req, ApiResponse& res) {
   const OriginalMessage original{message->MsgID, message->CreDtTm, message->NbOfTxs, message->CtrlSum};
   auto booked = book_.Submit(original, payload, DraftPayments(*message));
   if (!booked) return bookFailure(res, booked.error());
+  if (booked->MsgIDConflict) {
+    writeError(res, 409, "message " + original.MsgID +
+                             " was already received with other content: nothing booked; send it again with a new "
+                             "message identification");
+    return;
+  }
   json::Node receipt = MessageReceipt(booked->Original, booked->Payments);
   receipt["ok"] = true;
   receipt["duplicate"] = booked->Duplicate;
@@ -242,7 +253,7 @@ void OfficerService::serveSummary(ApiResponse& res) {
 }
 
 void OfficerService::serveAudit(const ApiRequest& req, ApiResponse& res) {
-  auto integrity = book_.VerifyAudit();
+  auto integrity = book_.VerifyAudit(queryNumber(req, "full", 0) == 1);
   if (!integrity) return bookFailure(res, integrity.error());
   auto recent = book_.RecentAudit(std::min<int64_t>(queryNumber(req, "limit", 20), 1000));
   if (!recent) return bookFailure(res, recent.error());

@@ -6,7 +6,10 @@
 //   GET  /api/payments/{id}/pain001            the message it came in
 //   POST /api/payments/{id}/{release|settle|reject|hold}   officer actions (key)
 //   GET  /api/charges                          {"messages": [fee records]}
-//   GET  /api/audit[?limit=]                   the audit chain: length, validity, newest entries
+//   POST /api/money/sync-sandbox               the bank sandbox's balances and movements into
+//                                              the book (key, or the terminal's page)
+//   GET  /api/audit[?limit=&full=1]            the audit chain: length, validity, newest entries
+//                                              (full=1: re-hash the whole chain)
 //   GET  /api/summary                          payments per booking state
 //   GET  /                                     the officer's console page
 // Every answer is JSON through writeJSON; failures carry "ok": false and

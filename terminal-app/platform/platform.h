@@ -1,6 +1,8 @@
 // The platform layer: every call that differs between operating systems goes
-// through these few functions. The terminal is specified for Windows; this
-// build implements them for Linux (xdg-open, HOME and XDG folders).
+// through these few functions, implemented once per system and picked by the
+// build: platform_linux.cpp (xdg-open, HOME and XDG folders) and
+// platform_windows.cpp (rundll32, USERPROFILE and LOCALAPPDATA, UTF-16 at
+// the system's calls). Paths are UTF-8 on both.
 #pragma once
 
 #include <cstddef>
@@ -46,5 +48,9 @@ void AdviseLargeWrite(void* data, size_t size);
 // Raises the process's limit of open descriptors (sockets, files) to the
 // most the system allows it, and returns the limit then in force.
 size_t RaiseDescriptorLimit();
+
+// Names the calling thread for tools that watch the process (a debugger,
+// the soak); nothing changes where names are not kept.
+void NameCurrentThread(const char* name);
 
 }  // namespace vel::platform

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -137,5 +138,7 @@ size_t RaiseDescriptorLimit() {
   }
   return lim.rlim_cur == RLIM_INFINITY ? static_cast<size_t>(1) << 20 : static_cast<size_t>(lim.rlim_cur);
 }
+
+void NameCurrentThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 }  // namespace vel::platform

@@ -1,14 +1,6 @@
 #include "server/connection_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "server/http.h"
+#include "server/socket_io.h"
 #include "server/worker_pool.h"
 
 namespace vel::app {
@@ -61,28 +54,10 @@ const char* statusText(int status) {
   }
 }
 
-bool waitFor(int fd, short events, time_t sec, time_t usec) {
-  const timespec span{sec + usec / 1000000, (usec % 1000000) * 1000};
-  pollfd p{fd, events, 0};
-  int n;
-  do {
-    n = ppoll(&p, 1, &span, nullptr);
-  } while (n < 0 && errno == EINTR);
-  return n > 0 && (p.revents & (events | POLLHUP | POLLERR)) != 0;
-}
+using sockets::Readiness;
 
-void addressOf(const sockaddr_storage& a, std::string& ip, int& port) {
-  char buf[INET6_ADDRSTRLEN] = {0};
-  if (a.ss_family == AF_INET) {
-    const auto& in = reinterpret_cast<const sockaddr_in&>(a);
-    inet_ntop(AF_INET, &in.sin_addr, buf, sizeof buf);
-    port = ntohs(in.sin_port);
-  } else if (a.ss_family == AF_INET6) {
-    const auto& in6 = reinterpret_cast<const sockaddr_in6&>(a);
-    inet_ntop(AF_INET6, &in6.sin6_addr, buf, sizeof buf);
-    port = ntohs(in6.sin6_port);
-  }
-  ip = buf;
+bool waitFor(int fd, Readiness what, time_t sec, time_t usec) {
+  return sockets::WaitReady(fd, what, std::chrono::seconds(sec) + std::chrono::microseconds(usec));
 }
 
 // Answers go out uncompressed: over loopback, compressing (brotli at the
@@ -107,13 +82,11 @@ struct ConnectionServer::Connection final : public httplib::Stream {
   Connection(int socket, std::atomic<size_t>& open, time_t write_sec, time_t write_usec)
       : fd(socket), open_(open), write_sec_(write_sec), write_usec_(write_usec) {
     ++open_;
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockets::PrepareConnection(fd);
   }
   ~Connection() override {
     Flush();
-    shutdown(fd, SHUT_RDWR);
-    close(fd);
+    sockets::CloseConnection(fd);
     --open_;
   }
 
@@ -126,16 +99,11 @@ struct ConnectionServer::Connection final : public httplib::Stream {
     while (!peer_closed_ && in_.size() - in_pos_ < kMaxPendingBytes) {
       const size_t old = in_.size();
       in_.resize(old + kReadBuffer);
-      ssize_t n;
-      do {
-        n = recv(fd, in_.data() + old, kReadBuffer, MSG_DONTWAIT);
-      } while (n < 0 && errno == EINTR);
-      in_.resize(old + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+      const long n = sockets::ReceiveNow(fd, in_.data() + old, kReadBuffer);
+      in_.resize(old + static_cast<size_t>(std::max<long>(n, 0)));
       if (n == 0) peer_closed_ = true;
-      if (n < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-        return false;
-      }
+      if (n == sockets::kWouldBlock) break;
+      if (n < 0) return false;
       if (n > 0) got = true;
       if (static_cast<size_t>(n) < kReadBuffer) break;
     }
@@ -188,14 +156,14 @@ struct ConnectionServer::Connection final : public httplib::Stream {
     if (drain) {
       sendAll(out.data(), out.size());
     } else {
-      (void)!send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      (void)sockets::SendNow(fd, out.data(), out.size());
     }
-    shutdown(fd, SHUT_WR);
+    sockets::ShutdownSending(fd);
     const auto until = Clock::now() + kDrainTime;
     char scrap[16 * 1024];
     size_t drained = 0;
-    while (drain && drained < kMaxDrain && Clock::now() < until && waitFor(fd, POLLIN, 0, 10000)) {
-      ssize_t n = recv(fd, scrap, sizeof scrap, MSG_DONTWAIT);
+    while (drain && drained < kMaxDrain && Clock::now() < until && waitFor(fd, Readiness::kReadable, 0, 10000)) {
+      const long n = sockets::ReceiveNow(fd, scrap, sizeof scrap);
       if (n <= 0) break;
       drained += static_cast<size_t>(n);
     }
@@ -214,9 +182,9 @@ struct ConnectionServer::Connection final : public httplib::Stream {
   }
 
   bool is_readable() const override {
-    return inRequest() > 0 || (request_end_ == std::string::npos && waitFor(fd, POLLIN, read_sec_, 0));
+    return inRequest() > 0 || (request_end_ == std::string::npos && waitFor(fd, Readiness::kReadable, read_sec_, 0));
   }
-  bool is_writable() const override { return waitFor(fd, POLLOUT, write_sec_, write_usec_); }
+  bool is_writable() const override { return waitFor(fd, Readiness::kWritable, write_sec_, write_usec_); }
 
   ssize_t read(char* ptr, size_t size) override {
     if (!out_.empty() && !Flush()) return -1;
@@ -229,12 +197,11 @@ struct ConnectionServer::Connection final : public httplib::Stream {
     if (request_end_ != std::string::npos) return 0;  // the request ends here
     // A body longer than was held: read on from the socket, waiting at most
     // the body time-out for each piece.
-    if (!waitFor(fd, POLLIN, read_sec_, 0)) return -1;
-    ssize_t n;
-    do {
-      n = recv(fd, ptr, size, 0);
-    } while (n < 0 && errno == EINTR);
-    return n;
+    for (;;) {
+      if (!waitFor(fd, Readiness::kReadable, read_sec_, 0)) return -1;
+      const long n = sockets::ReceiveNow(fd, ptr, size);
+      if (n != sockets::kWouldBlock) return n;
+    }
   }
 
   ssize_t write(const char* ptr, size_t size) override {
@@ -246,17 +213,9 @@ struct ConnectionServer::Connection final : public httplib::Stream {
     return static_cast<ssize_t>(size);
   }
 
-  void get_remote_ip_and_port(std::string& ip, int& port) const override {
-    sockaddr_storage a{};
-    socklen_t len = sizeof a;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) addressOf(a, ip, port);
-  }
-  void get_local_ip_and_port(std::string& ip, int& port) const override {
-    sockaddr_storage a{};
-    socklen_t len = sizeof a;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) addressOf(a, ip, port);
-  }
-  socket_t socket() const override { return fd; }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { sockets::PeerAddress(fd, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { sockets::LocalAddress(fd, ip, port); }
+  socket_t socket() const override { return static_cast<socket_t>(fd); }
 
   const int fd;
   size_t served = 0;
@@ -282,9 +241,9 @@ struct ConnectionServer::Connection final : public httplib::Stream {
   ssize_t sendAll(const char* ptr, size_t size) {
     size_t sent = 0;
     while (sent < size) {
-      if (!waitFor(fd, POLLOUT, write_sec_, write_usec_)) return -1;
-      ssize_t n = send(fd, ptr + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      if (!waitFor(fd, Readiness::kWritable, write_sec_, write_usec_)) return -1;
+      const long n = sockets::SendNow(fd, ptr + sent, size - sent);
+      if (n == sockets::kWouldBlock) continue;
       if (n <= 0) return -1;
       sent += static_cast<size_t>(n);
     }
@@ -302,17 +261,13 @@ struct ConnectionServer::Connection final : public httplib::Stream {
 };
 
 ConnectionServer::ConnectionServer() {
+  sockets::StartSockets();
   const size_t limit = platform::RaiseDescriptorLimit();
   max_connections_ = limit > 2 * kReservedDescriptors ? limit - kReservedDescriptors : limit / 2;
   // The library's default on Linux is SO_REUSEPORT alone, which refuses the
   // port while the connections of a terminal that just closed wait out their
   // TIME_WAIT: a terminal closed and started again would fail for a minute.
-  // SO_REUSEADDR waits for nothing but still refuses a port that another
-  // process listens on.
-  set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
+  set_socket_options([](socket_t sock) { sockets::ClaimListeningAddress(static_cast<int>(sock)); });
   new_task_queue = [this] {
     listening_ = true;
     return new WorkerPool(WorkerCountFor(std::thread::hardware_concurrency()), kLongLane);
@@ -321,12 +276,12 @@ ConnectionServer::ConnectionServer() {
 
 bool ConnectionServer::bind_to_port(const std::string& host, int port, int socket_flags) {
   if (!httplib::Server::bind_to_port(host, port, socket_flags)) return false;
-  return ::listen(svr_sock_, kListenBacklog) == 0;
+  return sockets::Listen(static_cast<int>(svr_sock_), kListenBacklog);
 }
 
 int ConnectionServer::bind_to_any_port(const std::string& host, int socket_flags) {
   const int port = httplib::Server::bind_to_any_port(host, socket_flags);
-  if (port < 0 || ::listen(svr_sock_, kListenBacklog) != 0) return -1;
+  if (port < 0 || !sockets::Listen(static_cast<int>(svr_sock_), kListenBacklog)) return -1;
   return port;
 }
 
@@ -337,20 +292,20 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
     while (open_ >= max_connections_ && pool->EvictOldestParked()) {
     }
   }
-  auto conn = std::make_shared<Connection>(sock, open_, write_timeout_sec_, write_timeout_usec_);
+  auto conn = std::make_shared<Connection>(static_cast<int>(sock), open_, write_timeout_sec_, write_timeout_usec_);
   conn->read_sec_ = std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(body_idle_timeout_).count());
   serve(std::move(conn));
   return true;
 }
 
-void ConnectionServer::ServeConnectedSocket(int fd) { process_and_close_socket(fd); }
+void ConnectionServer::ServeConnectedSocket(int fd) { process_and_close_socket(static_cast<socket_t>(fd)); }
 
 bool ConnectionServer::awaitMore(std::shared_ptr<Connection>& conn, Clock::time_point deadline) {
   WorkerPool* pool = WorkerPool::Current();
   if (pool == nullptr) {
     // Not on a pool (fuzzing): wait here.
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
-    if (left > 0 && waitFor(conn->fd, POLLIN, 0, left)) return true;
+    if (left > 0 && waitFor(conn->fd, Readiness::kReadable, 0, left)) return true;
     if (!conn->Pending().empty()) conn->Refuse(408, "request timeout: the request did not arrive in time", false);
     return false;
   }
@@ -358,7 +313,7 @@ bool ConnectionServer::awaitMore(std::shared_ptr<Connection>& conn, Clock::time_
   // millisecond; while no other connection waits for a worker, the worker
   // waits that long before parking the connection (a parked one costs two
   // thread wake-ups to come back).
-  if (pool->Quiet() && waitFor(conn->fd, POLLIN, 0, kLingerMicros)) return true;
+  if (pool->Quiet() && waitFor(conn->fd, Readiness::kReadable, 0, kLingerMicros)) return true;
   const int fd = conn->fd;
   pool->Park(fd, std::max(deadline - Clock::now(), Clock::duration::zero()),
              [this, conn = std::move(conn)](bool readable) mutable {

@@ -1,6 +1,6 @@
 // Connections waiting for bytes: idle keep-alive connections between two
 // requests, and connections whose request has not arrived whole. One thread
-// watches them all (epoll), so a waiting connection holds no worker: when
+// watches them all (readiness_poller.h), so a waiting connection holds no worker: when
 // bytes arrive, the connection is handed back to run on a worker; when its
 // time-out passes first, or serving stops, it is woken to be dropped.
 #pragma once
@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+
+#include "server/readiness_poller.h"
 
 namespace vel::app {
 
@@ -41,8 +43,7 @@ class IdleConnections {
   void watch();
 
   std::function<void(std::function<void()>)> run_;
-  int epoll_fd_ = -1;
-  int stop_fd_ = -1;  // an eventfd that ends the watcher's wait
+  ReadinessPoller poller_;
   std::mutex mu_;
   std::unordered_map<int, Parked> parked_;
   bool stopped_ = false;

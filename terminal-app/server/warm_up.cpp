@@ -1,7 +1,5 @@
 #include "server/warm_up.h"
 
-#include <pthread.h>
-
 #include <memory>
 
 #include "library/catalog.h"
@@ -12,6 +10,7 @@
 #include "phases/pipeline.h"
 #include "phases/sample_documents.h"
 #include "phases/ubl_invoice.h"
+#include "platform/platform.h"
 #include "queue/agent.h"
 #include "support/json.h"
 #include "xmlbuilder/pain001.h"
@@ -49,7 +48,7 @@ std::thread WarmUpInBackground() {
   return std::thread([] {
     // Named so that tools watching the process (the soak, a debugger) can
     // tell when the warm-up has ended.
-    pthread_setname_np(pthread_self(), "vel-warm-up");
+    platform::NameCurrentThread("vel-warm-up");
     WarmUpProcessing();
   });
 }

@@ -1,15 +1,9 @@
 #include "startup/startup.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <thread>
 
@@ -18,6 +12,7 @@
 #include "m2m/bic_directory.h"
 #include "platform/platform.h"
 #include "server/router.h"
+#include "server/socket_io.h"
 #include "server/warm_up.h"
 #include "startup/setting_warnings.h"
 #include "support/timestamp.h"
@@ -58,26 +53,8 @@ std::string pageURL(int port) {
 
 std::string listenError(int port) {
   if (port < 0 || port > 65535) return "listen tcp: address " + std::to_string(port) + ": invalid port";
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return std::string("listen tcp ") + listenAddress(port) + ": socket: " + std::strerror(errno);
-  int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string err;
-  auto lowerFirst = [](std::string s) {
-    if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-    return s;
-  };
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    err = "listen tcp " + listenAddress(port) + ": bind: " + lowerFirst(std::strerror(errno));
-  } else if (listen(fd, 1) != 0) {
-    err = "listen tcp " + listenAddress(port) + ": listen: " + lowerFirst(std::strerror(errno));
-  }
-  close(fd);
-  return err;
+  const std::string err = sockets::TryListening(port);
+  return err.empty() ? err : "listen tcp " + listenAddress(port) + ": " + err;
 }
 
 void waitServerReady(const std::string& url, std::chrono::nanoseconds span) {

@@ -8,6 +8,7 @@
 
 #include "support/goformat.h"
 #include "support/header_list.h"
+#include "support/environment.h"
 #include "support/strings.h"
 
 namespace vel::bank {
@@ -98,11 +99,8 @@ std::string methodWord(const std::string& method) {
 std::string noProxyList() {
   std::string list;
   for (const char* name : {"no_proxy", "NO_PROXY"}) {
-    const char* v = std::getenv(name);
-    if (v != nullptr && *v != '\0') {
-      list = v;
-      break;
-    }
+    list = support::EnvironmentText(name);
+    if (!list.empty()) break;
   }
   if (list == "*") return list;
   if (!list.empty()) list += ",";

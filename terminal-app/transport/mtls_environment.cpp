@@ -5,11 +5,11 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "support/environment.h"
 #include "support/strings.h"
 
 namespace vel::bank {
@@ -32,12 +32,11 @@ using X509Ptr = std::unique_ptr<X509, X509Deleter>;
 int noPassPhrase(char*, int, int, void*) { return 0; }
 
 std::string trimmedEnv(const char* name) {
-  const char* v = std::getenv(name);
-  return v == nullptr ? std::string() : std::string(support::TrimSpace(v));
+  return std::string(support::TrimSpace(support::EnvironmentText(name)));
 }
 
 std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(support::PathFromUTF8(path), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream buf;
   buf << in.rdbuf();

@@ -14,15 +14,11 @@
 #include "window/native_window.h"
 #include "window/window_controls.h"
 #include "window/window_files.h"
+#include "window/window_settings.h"
 
 namespace vel::app {
 
 namespace {
-
-constexpr int kStandardWidth = 1480;
-constexpr int kStandardHeight = 940;
-constexpr const char* kWindowTitle =
-    "VEL-TIRA Vovizaz · საქართველოს კლიენტის ტერმინალი (₾ GEL / ISO 20022 / TBC Bank)";
 
 // The page's window function. It runs before any script of the page, so the
 // page's content security policy (which governs only the page's own
@@ -208,14 +204,14 @@ void launchNativeWindow(const std::string& page_url) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
   gtk_window_set_title(GTK_WINDOW(window), kWindowTitle);
-  gtk_window_set_default_size(GTK_WINDOW(window), kStandardWidth, kStandardHeight);
+  gtk_window_set_default_size(GTK_WINDOW(window), kStandardWindowWidth, kStandardWindowHeight);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-  gtk_window_resize(GTK_WINDOW(window), kStandardWidth, kStandardHeight);
+  gtk_window_resize(GTK_WINDOW(window), kStandardWindowWidth, kStandardWindowHeight);
   applyWindowIcon(GTK_WINDOW(window), windowIconPath(data_folder));
-  bindWindowControls(view, kStandardWidth, kStandardHeight);
+  bindWindowControls(view, kStandardWindowWidth, kStandardWindowHeight);
   webkit_web_view_load_uri(view, page_url.c_str());
   gtk_widget_show_all(window);
   // The window hands key presses to the web view whenever it has the focus.

@@ -99,7 +99,9 @@ TEST_F(OfficerRoutesTest, DispatchPostsTheTrimmedMessageAndReturnsTheReceipt) {
     EXPECT_EQ(sent.headers.count("X-VEL-Key"), key.empty() ? 0u : 1u);
     EXPECT_EQ(sent.Header("X-VEL-Key"), key);
     EXPECT_EQ(r->body.find(kConfiguredOfficerKey), std::string::npos);
-    if (!key.empty()) EXPECT_EQ(r->body.find("\"" + key + "\""), std::string::npos);
+    if (!key.empty()) {
+      EXPECT_EQ(r->body.find("\"" + key + "\""), std::string::npos);
+    }
   }
 }
 

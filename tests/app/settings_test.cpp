@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "support/settings.h"
 
@@ -37,7 +38,11 @@ TEST(Settings, DemoFileDefinesOnlyKnownKeysAndEveryOne) {
   auto demo = Settings::FromFile(std::string(VEL_SOURCE_DIR) + "/config/demo-settings.conf");
   ASSERT_TRUE(demo.ok());
   EXPECT_TRUE(demo->UnknownKeys().empty());
-  for (const auto& spec : KnownSettings()) EXPECT_FALSE(demo->Get(spec.key).empty()) << spec.key;
+  // Left empty on purpose: the officer-side service's book is then a file.
+  const std::set<std::string> empty_by_default = {setting::kOfficerDatabaseURL};
+  for (const auto& spec : KnownSettings()) {
+    if (!empty_by_default.count(spec.key)) EXPECT_FALSE(demo->Get(spec.key).empty()) << spec.key;
+  }
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
 // The bank sandbox tools of the bank API tab: the movements SOAP dry run for
 // both filters, the live test (a gateway that refuses, and a full report), and
-// the sandbox sync through the officer-side service.
+// the sandbox sync through the real officer-side service against a stand-in
+// bank gateway (a stand-in service only for an answer the real one never
+// gives).
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { freePort } = require('./lib/terminal');
 const { terminalSuite } = require('./lib/suite');
 const { startOfficer } = require('./lib/officer');
+const { startOfficerService } = require('./lib/officer-service');
+const { startBankGateway } = require('./lib/bank-gateway');
 const { openPage, hook, settled } = require('./lib/browser');
 const { watchNotices } = require('./lib/notices');
 
 const suite = terminalSuite();
-let officer; let page; let notes; let deadGateway;
+let terminal; let page; let notes; let deadGateway;
 before(async () => {
-  const { terminal, browser } = await suite.ready;
-  officer = await startOfficer();
+  let browser;
+  ({ terminal, browser } = await suite.ready);
   deadGateway = `http://127.0.0.1:${await freePort()}`;
   ({ page } = await openPage(browser, terminal.base, {
     beforeLoad: (p) => p.addInitScript((env) => {
@@ -27,7 +31,6 @@ before(async () => {
   await hook(page, 'mode-toggle').click();
   await hook(page, 'tab-bank').click();
 });
-after(async () => { await officer?.stop(); });
 
 async function setSettings(values) {
   await hook(page, 'settings-open').click();
@@ -108,23 +111,48 @@ test('the live test report: gateway, balances, transfers, movements and the tabl
   ]);
 });
 
-test('the sandbox sync goes to the officer-side service (the profile\'s account when none is set) and reports in Russian; its failures say why', async () => {
-  officer.answer('sync', { json: { ok: true, sandbox_url: 'https://bank-sandbox.example.invalid', account: 'GE61TB7777777777777777', snapshots_added: 3,
-    movements_loaded: 12, charges_added: 2, cross_border_transfer: { succeeded: [{ transferId: 9001 }, { transferId: 9002 }] },
-    cross_border_status: { status: 'Finished' }, cross_border_lookup: 'LK-77' } });
-  await press('bank-sync', '/api/money/sync-sandbox');
-  assert.deepEqual(JSON.parse(officer.of('sync')[0].body),
-    { base_url: deadGateway, client_id: 'client-1', client_secret: 'sb-secret', account: 'GE61TB7777777777777777' });
-  assert.equal(await logText(), [
-    '✅ Песочница банка: https://bank-sandbox.example.invalid', 'Счёт: GE61TB7777777777777777', 'Добавлено снимков баланса: 3',
-    'Загружено движений по счёту: 12', 'Добавлено комиссий: 2', 'Трансграничные переводы: 9001, 9002 · статус Finished · поиск LK-77',
-  ].join('\n'));
-  assert.equal(await notes.last(), '✅ Данные песочницы переданы в Ядро Офицера (:8080)');
+const ACCOUNT = 'GE61TB7777777777777777';
+// The environment the bank tools use, as if chosen in the settings.
+const useGateway = (env) => page.evaluate((url) => {
+  localStorage.setItem('vel.ge.cfg', JSON.stringify({ ...JSON.parse(localStorage.getItem('vel.ge.cfg')), env: url }));
+}, env);
+const movement = (id, amount, isDebit, purpose) => ({ movementId: id, amount, currency: 'GEL', isDebit, statusCode: 1, purpose,
+  valueDate: '2026-06-09', customerAccountInfo: { accountIban: ACCOUNT } });
 
-  officer.answer('sync', { status: 502, json: { ok: false, error: 'bank sandbox did not answer' } });
-  await press('bank-sync', '/api/money/sync-sandbox');
-  assert.equal(await logText(), '✗ bank sandbox did not answer');
-  officer.answer('sync', { status: 500, text: 'boom' });
-  await press('bank-sync', '/api/money/sync-sandbox');
-  assert.equal(await logText(), '✗ HTTP 500');
+test('the sandbox sync goes to the officer-side service (the profile\'s account when none is set) and reports in Russian; its failures say why', async () => {
+  const gateway = await startBankGateway({
+    clientId: 'client-1', clientSecret: 'sb-secret',
+    movements: [movement('MV-1', 250, false, 'Invoice 17'), movement('MV-2', 1.5, true, 'Commission for transfer'), movement('MV-3', 80, true, 'Office rent')],
+    balances: { GEL: { currentBalance: 1520.5, availableBalance: 1500 }, USD: { currentBalance: 100, availableBalance: 0 } },
+    succeeded: [{ position: 2, transferId: 9001 }, { position: 3, transferId: 9002 }],
+  });
+  const service = await startOfficerService({ terminalPort: terminal.port });
+  try {
+    await useGateway(gateway.base);
+    const sent = await press('bank-sync', '/api/money/sync-sandbox');
+    assert.deepEqual(sent, { base_url: gateway.base, client_id: 'client-1', client_secret: 'sb-secret', account: ACCOUNT });
+    assert.equal(await logText(), [
+      `✅ Песочница банка: ${gateway.base}`, `Счёт: ${ACCOUNT}`, 'Добавлено снимков баланса: 2',
+      'Загружено движений по счёту: 3', 'Добавлено комиссий: 1', 'Трансграничные переводы: 9001, 9002 · статус Finished · поиск 9001',
+    ].join('\n'));
+    assert.equal(await notes.last(), '✅ Данные песочницы переданы в Ядро Офицера (:8080)');
+    const charges = await (await fetch(`${service.base}/api/charges`)).json();
+    assert.deepEqual(charges.messages.map((c) => `${c.id} ${c.amount} ${c.ccy}`), ['BNK-MV-2 1.50 GEL']);
+
+    await useGateway(deadGateway);
+    await press('bank-sync', '/api/money/sync-sandbox');
+    assert.match(await logText(), /^✗ bank sandbox: OAuth2 request failed: /);
+  } finally {
+    await service.stop();
+    await gateway.stop();
+  }
+
+  const officer = await startOfficer();
+  try {
+    officer.answer('sync', { status: 500, text: 'boom' });
+    await press('bank-sync', '/api/money/sync-sandbox');
+    assert.equal(await logText(), '✗ HTTP 500');
+  } finally {
+    await officer.stop();
+  }
 });

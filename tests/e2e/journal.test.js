@@ -1,19 +1,22 @@
 // The accountant journal room: its sample rows, key figures, tabs and search,
 // the keyboard, synchronisation with the officer-side service (down at first,
-// then a stand-in on 127.0.0.1:8080), opening a receipt, and the CSV export.
+// then the real service on 127.0.0.1:8080; a stand-in only for answers the
+// real one never gives: every spelling of a member, a slow list), opening a
+// receipt, and the CSV export.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { terminalSuite } = require('./lib/suite');
 const { startOfficer } = require('./lib/officer');
-const { hook, settled } = require('./lib/browser');
+const { startOfficerService } = require('./lib/officer-service');
+const { hook, settled, afterRun } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
 const { watchNotices } = require('./lib/notices');
 
 const suite = terminalSuite({ open: true });
-let page; let notes; let officer = null;
+let terminal; let page; let notes; let officer = null;
 before(async () => {
-  ({ page } = await suite.ready);
+  ({ terminal, page } = await suite.ready);
   notes = await watchNotices(page);
 });
 after(async () => { await officer?.stop(); });
@@ -148,6 +151,53 @@ test('the CSV export: byte-order mark, CR LF, the header, every value quoted and
   await withStoredJournal(null);
 });
 
+// Sends the form's payment with "Send to bank" and returns its reference.
+async function sendToBank() {
+  await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/dispatch-officer')), hook(page, 'send').first().click()]);
+  await page.waitForFunction(() => ['ok', 'error'].includes(document.querySelector('[data-test="officer-bar"]').dataset.state));
+  assert.equal(await hook(page, 'officer-bar').getAttribute('data-state'), 'ok', await hook(page, 'officer-bar').innerText());
+  return page.inputValue('#receiptRef');
+}
+
+test('synchronising with the real service: its payments replace the journal, with their books and the fee it posted', async () => {
+  const service = await startOfficerService({ terminalPort: terminal.port });
+  try {
+    const sent = {};
+    for (const scenario of ['GEL', 'DE']) {
+      // The message identification counts seconds: two payments processed
+      // within one second would be one message to the service.
+      await page.waitForTimeout(1100);
+      await afterRun(page, () => hook(page, `scenario-${scenario}`).click());
+      sent[scenario] = { e2e: await page.inputValue('#E2E'), ref: await sendToBank() };
+    }
+    await service.act(sent.GEL.ref, 'release');
+    await service.act(sent.DE.ref, 'reject', { reason: 'AC01', note: 'wrong account' });
+
+    await openJournal();
+    await page.waitForFunction(() => document.querySelector('#journalCount').textContent === '2');
+    assert.deepEqual((await notices()).filter((t) => /Журнал/.test(t)), [], 'opening stays silent');
+    const byId = Object.fromEntries((await page.evaluate((k) => JSON.parse(localStorage.getItem(k)), JOURNAL_KEY)).map((r) => [r.id, r]));
+    const today = await page.evaluate(() => todayISO());
+    const pick = (r, keys) => Object.fromEntries(keys.map((k) => [k, r[k]]));
+    const keys = ['date', 'e2e', 'ccy', 'rail', 'txSts', 'book', 'feeAmt', 'feeCcy', 'feeRef'];
+    assert.deepEqual(pick(byId[sent.GEL.ref], keys),
+      { date: today, e2e: sent.GEL.e2e, ccy: 'GEL', rail: 'Montran ATS', txSts: 'ACSP', book: 'Sent', feeAmt: '1.00', feeCcy: 'GEL', feeRef: `FEE-${sent.GEL.ref}` });
+    assert.deepEqual(pick(byId[sent.DE.ref], keys),
+      { date: today, e2e: sent.DE.e2e, ccy: 'EUR', rail: 'SWIFT CBPR+', txSts: 'RJCT', book: 'Rejected', feeAmt: '', feeCcy: '', feeRef: '' });
+    assert.match(byId[sent.GEL.ref].uetr, /^[0-9a-f-]{36}$/);
+    await hook(page, 'journal-tab-fees').click();
+    assert.deepEqual(await listedIds(), ['CHG-000001']);
+    assert.equal(await hook(page, 'journal-kpi-fees').locator('.kpi-value').innerText(), '1.00 GEL');
+    await hook(page, 'journal-tab-all').click();
+    await hook(page, 'journal-sync').click();
+    assert.equal(await notes.waitFor(/синхронизирован/), '✅ Журнал синхронизирован с Банком (:8080)');
+    await closeJournal();
+  } finally {
+    await service.stop();
+  }
+  await page.evaluate(() => { window.noticeLog.length = 0; });
+});
+
 const PAYMENTS = [
   { ID: 'PMT-000101', MUR: 'MUR-7', CreatedAt: '2026-11-02T09:30:00Z', EndToEndID: 'E2E-101', Debtor: { Name: 'შპს ქართლი ტრეიდი', OrgID: '204876543' },
     Creditor: { Name: 'Isar Praezisionstechnik GmbH' }, CreditorAgent: { BIC: 'DEUTDEMM' }, Amount: { Minor: 123450, CCY: 'EUR' }, book: 'Sent',
@@ -165,7 +215,7 @@ const FEES = [
   { id: 'FEE-3', kind: 'camt.105', msg_id: 'CHG-103', uetr: 'u-103', amount: '0.75', ccy: 'EUR', description: 'ATS fee', received_at: '2026-11-03' },
 ];
 
-test('synchronising: the service\'s payments replace the journal, its fee list the derived fees', async () => {
+test('synchronising, every spelling the page reads (a stand-in service): the payments replace the journal, the fee list the derived fees', async () => {
   officer = await startOfficer();
   officer.answer('payments', { json: PAYMENTS });
   officer.answer('charges', { json: { messages: FEES } });

@@ -1,10 +1,13 @@
 // Sending a payment to the officer-side service, the receipt it returns, and
-// refreshing that receipt, against a stand-in service on 127.0.0.1:8080.
+// refreshing that receipt: against the real service where it can give the
+// answer, else against a stand-in on 127.0.0.1:8080 (receipt variants it
+// never sends, answers that are not JSON, a service that never answers).
 const { test, before, after, beforeEach } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { terminalSuite } = require('./lib/suite');
 const { startOfficer } = require('./lib/officer');
+const { startOfficerService } = require('./lib/officer-service');
 const { openPage, hook, afterRun } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
 const { watchNotices } = require('./lib/notices');
@@ -54,8 +57,6 @@ test('the answers of the service: the bar, the receipt, its variant and the jour
       bar: 'ok', status: 'RJCT', variant: 'rejected', book: 'Hold', box: /Beneficiary account closed \(AC04\)/, human: 'Отклонён банком: Account closed' },
     { name: 'accepted, answer not JSON', answer: { status: 202, text: 'queued' },
       bar: 'ok', text: /Reference: —[\s\S]*pain\.002 status: RECEIVED/, status: 'PDNG', variant: 'review', book: 'Hold' },
-    { name: 'refused with a JSON error', answer: { status: 422, json: { error: 'pain.001 failed the schema check: Cdtr/Nm missing' } },
-      bar: 'error', text: /^❌ Daduruz Uruv Reject: pain\.001 failed the schema check: Cdtr\/Nm missing$/ },
     { name: 'refused with a web page', answer: { status: 503, text: '<html><body><h1>Service Unavailable</h1></body></html>' },
       bar: 'error', text: /^❌ Daduruz Uruv Reject: <html><body><h1>Service Unavailable/ },
     { name: 'nothing listening', down: true,
@@ -92,6 +93,35 @@ test('the answers of the service: the bar, the receipt, its variant and the jour
     assert.deepEqual([row.txSts, row.book], [c.status, c.book], c.name);
     if (c.human) assert.equal(row.statusHuman, c.human, c.name);
     assert.match(await notes.last(), /^✅ Accepted by Daduruz Uruv: .* · pain\.002\.001\.10 received$/, c.name);
+  }
+});
+
+test('the real service: a payment without blocking findings comes back ACWC and Ready; a message the schema refuses is refused with the reason', async () => {
+  await officer.stop();
+  const service = await startOfficerService({ terminalPort: terminal.port });
+  try {
+    await afterRun(page, () => hook(page, 'scenario-GEL').click());
+    const e2e = await page.inputValue('#E2E');
+    await sendAndSettle();
+    assert.equal(await hook(page, 'officer-bar').getAttribute('data-state'), 'ok', await hook(page, 'officer-bar').innerText());
+    assert.match(await hook(page, 'officer-bar').innerText(), /✅ Accepted by Bank Daduruz Uruv \(:8080\)[\s\S]*PMT-\d{6}[\s\S]*ACWC/);
+    assert.equal(await hook(page, 'receipt-status').getAttribute('data-status'), 'ACWC');
+    assert.equal(await hook(page, 'receipt-box').getAttribute('data-variant'), 'verified');
+    const row = (await stored()).find((r) => r.e2e === e2e);
+    assert.deepEqual([row?.txSts, row?.book], ['ACWC', 'Ready']);
+
+    // A message whose payment method the schema does not know.
+    await page.waitForTimeout(1100);  // a new message identification (it counts seconds)
+    await afterRun(page, () => hook(page, 'scenario-DE').click());
+    const rowsBefore = (await stored()).length;
+    await page.evaluate(() => { state.last.pain001_xml = state.last.pain001_xml.replace('<PmtMtd>TRF</PmtMtd>', '<PmtMtd>XYZ</PmtMtd>'); });
+    await sendAndSettle();
+    assert.equal(await hook(page, 'officer-bar').getAttribute('data-state'), 'error');
+    assert.match(await hook(page, 'officer-bar').innerText(), /^❌ Daduruz Uruv Reject: not a valid pain\.001\.001\.09 message: .*PmtMtd/);
+    assert.equal((await stored()).length, rowsBefore, 'no journal row');
+  } finally {
+    await service.stop();
+    officer = await startOfficer();
   }
 });
 

@@ -22,6 +22,12 @@ if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [ ! -d "$m
   cp "$here/package.json" "$here/package-lock.json" "$modules/"
   (cd "$modules" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi
+# The officer-side service the tests start is the one built beside the terminal.
+export VEL_OFFICER="${VEL_OFFICER:-$(dirname "$binary")/vel-officer}"
+if [ ! -x "$VEL_OFFICER" ]; then
+  echo "browser tests need the officer-side service at $VEL_OFFICER (build the vel-officer target)" >&2
+  exit 1
+fi
 export VEL_TERMINAL="$binary" CHROMIUM="$chromium" NODE_PATH="$modules/node_modules"
 export VEL_SOURCE_DIR="$(cd "$here/../.." && pwd)" VEL_E2E_OUT="$build/e2e-shots"
 mkdir -p "$VEL_E2E_OUT"

@@ -10,10 +10,9 @@
 namespace vel {
 namespace {
 
-using testing::OfficerServiceTest;
 using testing::Pain001Of;
 
-class ActionsTest : public OfficerServiceTest {
+class ActionsTest : public testing::OfficerServiceOnEachBookTest {
  protected:
   // Books one payment and returns its reference.
   std::string Booked(const domain::PaymentInstruction& p, const std::string& msg_id) {
@@ -31,7 +30,7 @@ class ActionsTest : public OfficerServiceTest {
   }
 };
 
-TEST_F(ActionsTest, ReleaseThenSettleReportsTheUETRAndBooksTheTariffFee) {
+TEST_P(ActionsTest, ReleaseThenSettleReportsTheUETRAndBooksTheTariffFee) {
   const std::string id = Booked(testing::DomesticGELPayment(), "MSG-LIFE");
   json::Node released = Answer(Act(id, "release"), 200);
   EXPECT_EQ(released["Book"], "Sent");
@@ -65,7 +64,7 @@ TEST_F(ActionsTest, ReleaseThenSettleReportsTheUETRAndBooksTheTariffFee) {
   EXPECT_FALSE(fee["received_at"].get<std::string>().empty());
 }
 
-TEST_F(ActionsTest, RejectCarriesTheISOReasonIntoTheReport) {
+TEST_P(ActionsTest, RejectCarriesTheISOReasonIntoTheReport) {
   const std::string id = Booked(testing::DomesticGELPayment(), "MSG-REJ");
   Answer(Act(id, "reject", R"({"reason": "XY99"})"), 400);
   json::Node r = Answer(Act(id, "reject", R"({"reason": "ac01", "note": "Account closed per phone call"})"), 200);
@@ -80,7 +79,7 @@ TEST_F(ActionsTest, RejectCarriesTheISOReasonIntoTheReport) {
   EXPECT_EQ(Answer(Get("/api/charges"), 200)["messages"].size(), 0u);
 }
 
-TEST_F(ActionsTest, RefusesActionsTheStateDoesNotAllow) {
+TEST_P(ActionsTest, RefusesActionsTheStateDoesNotAllow) {
   const std::string held = HeldPayment();
   const std::string ready = Booked(testing::DomesticGELPayment(), "MSG-READY");
   struct Case {
@@ -116,7 +115,7 @@ TEST_F(ActionsTest, RefusesActionsTheStateDoesNotAllow) {
   EXPECT_EQ(Answer(Get("/api/payments/" + held), 200)["Book"], "Hold");
 }
 
-TEST_F(ActionsTest, HoldKeepsTheNoteAndReportsIt) {
+TEST_P(ActionsTest, HoldKeepsTheNoteAndReportsIt) {
   const std::string id = Booked(testing::DomesticGELPayment(), "MSG-HOLD");
   json::Node r = Answer(Act(id, "hold", R"({"note": "Call the client about the invoice"})"), 200);
   EXPECT_EQ(r["Book"], "Hold");
@@ -128,7 +127,7 @@ TEST_F(ActionsTest, HoldKeepsTheNoteAndReportsIt) {
   Answer(Act(id, "release"), 409);
 }
 
-TEST_F(ActionsTest, ListsFilterByBookAndSearchAndPageNewestFirst) {
+TEST_P(ActionsTest, ListsFilterByBookAndSearchAndPageNewestFirst) {
   const std::string held = HeldPayment();
   const std::string first = Booked(testing::DomesticGELPayment(), "MSG-L1");
   const std::string second = Booked(testing::ForeignUSDPayment(), "MSG-L2");
@@ -148,7 +147,7 @@ TEST_F(ActionsTest, ListsFilterByBookAndSearchAndPageNewestFirst) {
   EXPECT_NE(pain001["xml"].get<std::string>().find("<MsgId>MSG-L1</MsgId>"), std::string::npos);
 }
 
-TEST_F(ActionsTest, TheTerminalsPageIsAdmittedAndOtherPagesAreNot) {
+TEST_P(ActionsTest, TheTerminalsPageIsAdmittedAndOtherPagesAreNot) {
   const httplib::Headers terminal = {{"Origin", "http://127.0.0.1:8085"}};
   auto r = Get("/api/payments", terminal);
   ASSERT_TRUE(r);
@@ -173,7 +172,7 @@ TEST_F(ActionsTest, TheTerminalsPageIsAdmittedAndOtherPagesAreNot) {
   Answer(Get("/api/payments", {{"Host", "evil.example:8080"}}), 403);
 }
 
-TEST_F(ActionsTest, TheAuditChainRecordsEveryChangeAndDetectsTampering) {
+TEST_P(ActionsTest, TheAuditChainRecordsEveryChange) {
   const std::string id = Booked(testing::DomesticGELPayment(), "MSG-AUDIT");
   Answer(Act(id, "release"), 200);
   Answer(Act(id, "settle"), 200);
@@ -186,15 +185,52 @@ TEST_F(ActionsTest, TheAuditChainRecordsEveryChangeAndDetectsTampering) {
   EXPECT_EQ(actions, (std::vector<std::string>{"SETTLE", "BOOK_CHARGE", "RELEASE", "BOOK", "RECEIVE_MESSAGE",
                                                "INIT_CHAIN"}));
   EXPECT_EQ(audit["entries"][0]["prev_hash"], audit["entries"][1]["entry_hash"]);
-
-  // A change made behind the service's back breaks the chain.
-  auto db = officer::Database::Open(BookPath());
-  ASSERT_TRUE(db.ok());
-  ASSERT_TRUE((*db)->Exec("UPDATE audit SET status = 'Ready' WHERE action = 'RELEASE'").ok());
-  json::Node after = Answer(Get("/api/audit"), 200);
-  EXPECT_EQ(after["valid"], false);
-  EXPECT_EQ(after["length"], 6);
 }
+
+// Changes made to the book's file behind the service's back. The quick check
+// hashes only new entries and re-reads the newest one it had verified; an
+// entry deeper in the chain needs the full check. Each change is undone and a
+// full check then finds the chain sound again.
+TEST_P(ActionsTest, TamperingWithTheAuditTableIsReported) {
+  const std::string id = Booked(testing::DomesticGELPayment(), "MSG-TAMPER");
+  Answer(Act(id, "release"), 200);
+  json::Node sound = Answer(Get("/api/audit"), 200);
+  ASSERT_EQ(sound["valid"], true);
+  const int64_t length = sound["length"];  // genesis, message, booking, release, fee
+  ASSERT_EQ(length, 5);
+  const std::string newest = std::to_string(length - 1);
+  struct Case {
+    const char* name;
+    std::string change;
+    std::string undo;
+    bool quick_check_sees_it;
+  };
+  const Case cases[] = {
+      {"the newest verified entry edited", "UPDATE audit SET status = status || '!' WHERE idx = " + newest,
+       "UPDATE audit SET status = substr(status, 1, length(status) - 1) WHERE idx = " + newest, true},
+      {"an entry appended without the chain rule",
+       "INSERT INTO audit SELECT idx + 1, timestamp, uuid, 'RELEASE', status, payload_hash, entry_hash, "
+       "entry_hash FROM audit WHERE idx = " + newest,
+       "DELETE FROM audit WHERE idx > " + newest, true},
+      {"an older entry edited", "UPDATE audit SET status = 'Sent' WHERE idx = 2",
+       "UPDATE audit SET status = 'Ready' WHERE idx = 2", false},
+  };
+  auto db = officer::OpenDatabase(Location());
+  ASSERT_TRUE(db.ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE((*db)->Exec(c.change).ok());
+    if (c.quick_check_sees_it) {
+      EXPECT_EQ(Answer(Get("/api/audit"), 200)["valid"], false);
+    }
+    EXPECT_EQ(Answer(Get("/api/audit?full=1"), 200)["valid"], false);
+    EXPECT_EQ(Answer(Get("/api/audit"), 200)["valid"], false) << "a break stays reported";
+    ASSERT_TRUE((*db)->Exec(c.undo).ok());
+    EXPECT_EQ(Answer(Get("/api/audit?full=1"), 200)["valid"], true);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachBook, ActionsTest, ::testing::ValuesIn(testing::kEachBook), testing::BookKindName);
 
 }  // namespace
 }  // namespace vel

@@ -1,8 +1,10 @@
-// The book's file: migrations applied once and a newer schema refused, and
-// the tariff setting that prices releases.
+// The book's storage: migrations applied once and a newer schema refused on
+// each kind of book, commits that reach the disk, the PostgreSQL connection
+// string kept out of messages, and the tariff setting that prices releases.
 #include <gtest/gtest.h>
 
 #include "book/book.h"
+#include "book/postgres_db.h"
 #include "book/schema.h"
 #include "book/tariff.h"
 #include "officer/officer_fixture.h"
@@ -11,6 +13,7 @@ namespace vel {
 namespace {
 
 using officer::Book;
+using officer::BookLocation;
 using officer::Database;
 
 int64_t scalar(Database& db, const std::string& sql) {
@@ -20,26 +23,120 @@ int64_t scalar(Database& db, const std::string& sql) {
   return st->Int(0);
 }
 
-TEST(BookFileTest, ReopeningMigratesNothingTwiceAndANewerSchemaIsRefused) {
-  testing::TempDir dir;
-  const std::string path = dir.path() + "/book.sqlite";
-  ASSERT_TRUE(Book::Open(path, {}).ok());
-  ASSERT_TRUE(Book::Open(path, {}).ok());
-  auto db = Database::Open(path);
-  ASSERT_TRUE(db.ok());
+std::string text(Database& db, const std::string& sql) {
+  auto st = db.Prepare(sql);
+  EXPECT_TRUE(st.ok()) << st.message();
+  auto row = st->Step();
+  EXPECT_TRUE(row.ok() && *row) << row.message();
+  return row.ok() && *row ? st->Text(0) : "";
+}
+
+class BookStorageTest : public ::testing::TestWithParam<officer::Dialect> {
+ protected:
+  void SetUp() override {
+    auto where = testing::NewBookLocation(GetParam(), dir_);
+    ASSERT_TRUE(where.ok()) << where.message();
+    location_ = *where;
+  }
+
+  testing::TempDir dir_;
+  BookLocation location_;
+};
+
+TEST_P(BookStorageTest, ReopeningMigratesNothingTwiceAndANewerSchemaIsRefused) {
+  ASSERT_TRUE(Book::Open(location_, {}).ok());
+  auto reopened = Book::Open(location_, {});
+  ASSERT_TRUE(reopened.ok()) << reopened.message();
+  auto db = officer::OpenDatabase(location_);
+  ASSERT_TRUE(db.ok()) << db.message();
   EXPECT_EQ(scalar(**db, "SELECT COUNT(*) FROM schema_version"), officer::LatestSchemaVersion());
   EXPECT_EQ(scalar(**db, "SELECT COUNT(*) FROM audit"), 1);
-  {
-    auto mode = (*db)->Prepare("PRAGMA journal_mode");
-    ASSERT_TRUE(*mode->Step());
-    EXPECT_EQ(mode->Text(0), "wal");
-  }
-  EXPECT_EQ(scalar(**db, "PRAGMA synchronous"), 2);  // FULL
 
   ASSERT_TRUE((*db)->Exec("INSERT INTO schema_version (version) VALUES (99)").ok());
-  auto newer = Book::Open(path, {});
+  auto newer = Book::Open(location_, {});
   ASSERT_FALSE(newer.ok());
   EXPECT_NE(newer.message().find("newer than this program's"), std::string::npos) << newer.message();
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEachBook, BookStorageTest, ::testing::ValuesIn(testing::kEachBook),
+                         testing::BookKindName);
+
+TEST(BookFileTest, IsWrittenAheadWithFullSynchronousCommits) {
+  testing::TempDir dir;
+  auto db = officer::OpenDatabase(BookLocation::File(dir.path() + "/book.sqlite"));
+  ASSERT_TRUE(db.ok()) << db.message();
+  EXPECT_EQ(text(**db, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(scalar(**db, "PRAGMA synchronous"), 2);  // FULL
+}
+
+TEST(PostgresBookTest, CommitsStaySynchronousWhereTheDatabaseHasThemOff) {
+  testing::TempDir dir;
+  auto where = testing::NewBookLocation(officer::Dialect::kPostgreSQL, dir);
+  ASSERT_TRUE(where.ok()) << where.message();
+  {
+    auto admin = officer::OpenDatabase(*where);
+    ASSERT_TRUE(admin.ok()) << admin.message();
+    ASSERT_TRUE((*admin)
+                    ->Exec("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET synchronous_commit = off', "
+                           "current_database()); END $$")
+                    .ok());
+  }
+  // A plain session of that database commits asynchronously...
+  std::unique_ptr<PGconn, void (*)(PGconn*)> plain(PQconnectdb(where->Target.c_str()), PQfinish);
+  ASSERT_EQ(PQstatus(plain.get()), CONNECTION_OK);
+  std::unique_ptr<PGresult, void (*)(PGresult*)> res(PQexec(plain.get(), "SHOW synchronous_commit"), PQclear);
+  ASSERT_EQ(PQresultStatus(res.get()), PGRES_TUPLES_OK);
+  EXPECT_STREQ(PQgetvalue(res.get(), 0, 0), "off");
+  // ...the book's do not.
+  auto db = officer::OpenDatabase(*where);
+  ASSERT_TRUE(db.ok()) << db.message();
+  EXPECT_EQ(text(**db, "SHOW synchronous_commit"), "on");
+}
+
+TEST(PostgresBookTest, PasswordsOfTheConnectionStringNeverAppearInMessages) {
+  struct Case {
+    const char* url;
+    const char* masked;
+  };
+  for (const Case& c : {
+           Case{"postgresql://vel:s3cret@db.example/velbook", "postgresql://vel:***@db.example/velbook"},
+           Case{"postgres://vel:s3cret@db.example:5433/velbook?sslmode=require",
+                "postgres://vel:***@db.example:5433/velbook?sslmode=require"},
+           Case{"postgresql:///velbook?host=/tmp/x&password=s3cret&user=vel",
+                "postgresql:///velbook?host=/tmp/x&password=***&user=vel"},
+           Case{"host=db.example password=s3cret dbname=velbook", "host=db.example password=*** dbname=velbook"},
+           Case{"host=db.example password = 's3 cret' dbname=velbook",
+                "host=db.example password = *** dbname=velbook"},
+           Case{"postgresql://vel:p%40ss@db.example/velbook", "postgresql://vel:***@db.example/velbook"},
+           Case{"postgresql://vel@db.example/velbook", "postgresql://vel@db.example/velbook"},
+       }) {
+    EXPECT_EQ(officer::MaskPassword(c.url), c.masked) << c.url;
+  }
+  // A server that cannot be reached: the error names where, never the password.
+  for (const char* url : {"postgresql://vel:s3cret@127.0.0.1:1/velbook",
+                          "host=127.0.0.1 port=1 user=vel password=s3cret dbname=velbook"}) {
+    auto book = Book::Open(BookLocation::Postgres(url), {});
+    ASSERT_FALSE(book.ok());
+    EXPECT_EQ(book.message().find("s3cret"), std::string::npos) << book.message();
+    EXPECT_NE(book.message().find("cannot open book"), std::string::npos) << book.message();
+    EXPECT_NE(book.message().find("***"), std::string::npos) << book.message();
+  }
+}
+
+TEST(PostgresBookTest, StatementsAreWrittenWithPostgresParameters) {
+  struct Case {
+    const char* sqlite;
+    const char* postgres;
+  };
+  for (const Case& c : {
+           Case{"SELECT a FROM t WHERE b = ? AND c = ?", "SELECT a FROM t WHERE b = $1 AND c = $2"},
+           Case{"WHERE (?1 = '' OR book = ?1) LIMIT ?3 OFFSET ?4", "WHERE ($1 = '' OR book = $1) LIMIT $3 OFFSET $4"},
+           Case{"VALUES (?2, ?, ?)", "VALUES ($2, $3, $4)"},
+           Case{"SELECT 'why?', \"odd?name\", 'it''s ?' FROM t WHERE x = ?",
+                "SELECT 'why?', \"odd?name\", 'it''s ?' FROM t WHERE x = $1"},
+       }) {
+    EXPECT_EQ(officer::PostgresPlaceholders(c.sqlite), c.postgres) << c.sqlite;
+  }
 }
 
 TEST(TariffTest, FirstMatchingEntryPricesTheRelease) {

@@ -1,7 +1,8 @@
 // The service as a process of its own, killed with SIGKILL in the middle of
-// many concurrent submissions and started again on the same book: every
-// message it acknowledged is there exactly once with all of its payments,
-// nothing else is half there, and the audit chain holds.
+// many concurrent submissions and started again on the same book (its file,
+// or its PostgreSQL database): every message it acknowledged is there exactly
+// once with all of its payments, nothing else is half there, and the audit
+// chain holds.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -14,7 +15,7 @@
 #include <set>
 #include <thread>
 
-#include "book/sqlite_db.h"
+#include "book/database.h"
 #include "officer/officer_fixture.h"
 #include "testing/child_process.h"
 
@@ -37,12 +38,15 @@ int freePort() {
 
 class OfficerProcess {
  public:
-  OfficerProcess(const std::string& data_dir, int port)
+  OfficerProcess(const std::string& data_dir, const officer::BookLocation& book, int port)
       : port_(port),
         child_({VEL_OFFICER_BINARY, "-port", std::to_string(port), "-data", data_dir},
                {{"VEL_SETTINGS_FILE", "/nonexistent"},
                 {support::SettingEnvName(support::setting::kOfficerAPIKey), testing::kOfficerKey},
-                {support::SettingEnvName(support::setting::kOfficerTariff), testing::kTestTariff}},
+                {support::SettingEnvName(support::setting::kOfficerTariff), testing::kTestTariff},
+                {support::SettingEnvName(support::setting::kOfficerDatabaseURL),
+                 book.Kind == officer::Dialect::kPostgreSQL ? std::optional<std::string>(book.Target)
+                                                           : std::nullopt}},
                data_dir + "/stdout.log", data_dir + "/stderr.log") {}
 
   // Waits until the service answers.
@@ -62,15 +66,23 @@ class OfficerProcess {
   ChildProcess child_;
 };
 
-TEST(CrashSafetyTest, EveryAcknowledgedMessageSurvivesAKillExactlyOnce) {
+class CrashSafetyTest : public ::testing::TestWithParam<officer::Dialect> {};
+
+TEST_P(CrashSafetyTest, EveryAcknowledgedMessageSurvivesAKillExactlyOnce) {
   testing::TempDir dir;
+  officer::BookLocation book = officer::BookLocation::File(dir.path() + "/officer-book.sqlite");
+  if (GetParam() == officer::Dialect::kPostgreSQL) {
+    auto database = testing::NewBookLocation(GetParam(), dir);
+    ASSERT_TRUE(database.ok()) << database.message();
+    book = *database;
+  }
   constexpr int kMessages = 1000;
   constexpr int kSenders = 8;
   constexpr int kKillAfterAcks = 150;
   std::set<std::string> acknowledged;
   std::mutex mu;
   {
-    OfficerProcess officer(dir.path(), freePort());
+    OfficerProcess officer(dir.path(), book, freePort());
     ASSERT_TRUE(officer.Ready());
     std::atomic<int> next{0};
     std::atomic<bool> killed{false};
@@ -103,7 +115,7 @@ TEST(CrashSafetyTest, EveryAcknowledgedMessageSurvivesAKillExactlyOnce) {
   }
   ASSERT_GE(acknowledged.size(), static_cast<size_t>(kKillAfterAcks));
 
-  OfficerProcess restarted(dir.path(), freePort());
+  OfficerProcess restarted(dir.path(), book, freePort());
   ASSERT_TRUE(restarted.Ready());
   httplib::Client c("127.0.0.1", restarted.port());
   auto audit = c.Get("/api/audit");
@@ -111,8 +123,8 @@ TEST(CrashSafetyTest, EveryAcknowledgedMessageSurvivesAKillExactlyOnce) {
   json::Node a = json::Node::parse(audit->body);
   EXPECT_EQ(a["valid"], true);
 
-  auto db = officer::Database::Open(dir.path() + "/officer-book.sqlite");
-  ASSERT_TRUE(db.ok());
+  auto db = officer::OpenDatabase(book);
+  ASSERT_TRUE(db.ok()) << db.message();
   auto st = (*db)->Prepare(
       "SELECT m.msg_id, COUNT(p.ref) FROM messages m LEFT JOIN payments p ON p.msg_id = m.msg_id GROUP BY m.msg_id");
   ASSERT_TRUE(st.ok());
@@ -130,6 +142,9 @@ TEST(CrashSafetyTest, EveryAcknowledgedMessageSurvivesAKillExactlyOnce) {
   for (const auto& p : list) refs.insert(p["ID"].get<std::string>());
   EXPECT_EQ(refs.size(), booked.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(OnEachBook, CrashSafetyTest, ::testing::ValuesIn(testing::kEachBook),
+                         testing::BookKindName);
 
 }  // namespace
 }  // namespace vel

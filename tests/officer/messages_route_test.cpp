@@ -13,14 +13,13 @@
 namespace vel {
 namespace {
 
-using testing::OfficerServiceTest;
 using testing::Pain001Of;
 
 const std::regex kUETRv4("[a-f0-9]{8}-[a-f0-9]{4}-4[a-f0-9]{3}-[89ab][a-f0-9]{3}-[a-f0-9]{12}");
 
-class MessagesRouteTest : public OfficerServiceTest {};
+class MessagesRouteTest : public testing::OfficerServiceOnEachBookTest {};
 
-TEST_F(MessagesRouteTest, BooksAPaymentReadyWithAReceiptAndAValidStatusReport) {
+TEST_P(MessagesRouteTest, BooksAPaymentReadyWithAReceiptAndAValidStatusReport) {
   const std::string xml = Pain001Of(testing::DomesticGELPayment(), "MSG-OK-1");
   json::Node r = Answer(Submit(xml), 200);
   EXPECT_EQ(r["ok"], true);
@@ -43,7 +42,7 @@ TEST_F(MessagesRouteTest, BooksAPaymentReadyWithAReceiptAndAValidStatusReport) {
   EXPECT_EQ(report.find("OrgnlUETR"), std::string::npos);
 }
 
-TEST_F(MessagesRouteTest, APaymentWithABlockingFindingIsHeldWithTheTerminalsFindings) {
+TEST_P(MessagesRouteTest, APaymentWithABlockingFindingIsHeldWithTheTerminalsFindings) {
   domain::PaymentInstruction p = *fixtures::SamplePayment("FAULT");
   p.InstructionID = "FAULT-1";
   // What the terminal's engine says about the payment it renders.
@@ -74,12 +73,10 @@ TEST_F(MessagesRouteTest, APaymentWithABlockingFindingIsHeldWithTheTerminalsFind
   EXPECT_NE(report.find("<AddtlInf>"), std::string::npos);
 }
 
-TEST_F(MessagesRouteTest, TheSameMsgIdAgainIsAnsweredWithTheFirstReceiptAndBooksNothing) {
+TEST_P(MessagesRouteTest, TheSameMessageAgainIsAnsweredWithTheFirstReceiptAndBooksNothing) {
   const std::string xml = Pain001Of(testing::DomesticGELPayment(), "MSG-TWICE");
   json::Node first = Answer(Submit(xml), 200);
-  // A changed document under the same MsgId is still the same message.
-  domain::PaymentInstruction other = testing::ForeignUSDPayment();
-  json::Node second = Answer(Submit(Pain001Of(other, "MSG-TWICE")), 200);
+  json::Node second = Answer(Submit(xml), 200);
   EXPECT_EQ(second["duplicate"], true);
   EXPECT_EQ(second["ID"], first["ID"]);
   EXPECT_EQ(second["UETR"], first["UETR"]);
@@ -91,7 +88,22 @@ TEST_F(MessagesRouteTest, TheSameMsgIdAgainIsAnsweredWithTheFirstReceiptAndBooks
   EXPECT_EQ(audit["length"], 3);  // genesis, the message, its payment
 }
 
-TEST_F(MessagesRouteTest, ABatchBooksEveryPaymentUnderItsBlock) {
+TEST_P(MessagesRouteTest, AnotherMessageUnderAUsedMsgIdIsRefusedNotAnsweredWithTheEarlierReceipt) {
+  // Two payments sent within the same second may carry the same MsgId: the
+  // second must not be told it was booked when it was not.
+  Answer(Submit(Pain001Of(testing::DomesticGELPayment(), "MSG-REUSED")), 200);
+  json::Node r = Answer(Submit(Pain001Of(testing::ForeignUSDPayment(), "MSG-REUSED")), 409);
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_NE(r["error"].get<std::string>().find("MSG-REUSED was already received with other content"),
+            std::string::npos)
+      << r.dump();
+  json::Node list = Answer(Get("/api/payments"), 200);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["EndToEndID"], "INV-2026-0417");
+  EXPECT_EQ(Answer(Get("/api/audit"), 200)["length"], 3);
+}
+
+TEST_P(MessagesRouteTest, ABatchBooksEveryPaymentUnderItsBlock) {
   // Two payment information blocks, the second with two transactions.
   std::string xml = Pain001Of(testing::DomesticGELPayment(), "MSG-BATCH");
   const size_t tx_start = xml.find("    <CdtTrfTxInf>");
@@ -128,7 +140,7 @@ struct Refused {
   const char* error_part;
 };
 
-TEST_F(MessagesRouteTest, RefusesBadKeysAndBadDocumentsAndBooksNothing) {
+TEST_P(MessagesRouteTest, RefusesBadKeysAndBadDocumentsAndBooksNothing) {
   const std::string good = Pain001Of(testing::DomesticGELPayment(), "MSG-REFUSED");
   std::string wrong_amount = std::regex_replace(good, std::regex(R"(>1180\.00<)"), ">1180.005<");
   std::string schema_broken = std::regex_replace(good, std::regex("<PmtMtd>TRF</PmtMtd>"), "<PmtMtd>XYZ</PmtMtd>");
@@ -165,7 +177,7 @@ TEST_F(MessagesRouteTest, RefusesBadKeysAndBadDocumentsAndBooksNothing) {
   EXPECT_EQ(Answer(Get("/api/audit"), 200)["length"], 1);
 }
 
-TEST_F(MessagesRouteTest, ABodyOverTheLimitIsRefusedUnread) {
+TEST_P(MessagesRouteTest, ABodyOverTheLimitIsRefusedUnread) {
   std::string big = Pain001Of(testing::DomesticGELPayment(), "MSG-BIG");
   big.insert(big.find("<RmtInf>"), std::string(officer::kMessageBodyLimit, ' '));
   json::Node r = Answer(Submit(big), 413);
@@ -173,13 +185,15 @@ TEST_F(MessagesRouteTest, ABodyOverTheLimitIsRefusedUnread) {
   EXPECT_EQ(Answer(Get("/api/payments"), 200).size(), 0u);
 }
 
-TEST_F(MessagesRouteTest, WithNoKeyConfiguredWritesAreRefusedNamingTheSetting) {
+TEST_P(MessagesRouteTest, WithNoKeyConfiguredWritesAreRefusedNamingTheSetting) {
   testing::InstallOfficerSettings("");
   json::Node r = Answer(Submit(Pain001Of(testing::DomesticGELPayment(), "MSG-NOKEY"), ""), 503);
   EXPECT_NE(r["error"].get<std::string>().find("officer.api_key"), std::string::npos) << r["error"];
   r = Answer(Submit(Pain001Of(testing::DomesticGELPayment(), "MSG-NOKEY"), "anything"), 503);
   EXPECT_EQ(Answer(Get("/api/payments"), 200).size(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(OnEachBook, MessagesRouteTest, ::testing::ValuesIn(testing::kEachBook), testing::BookKindName);
 
 }  // namespace
 }  // namespace vel

@@ -1,6 +1,8 @@
-// The officer-side service in-process on a free loopback port, over a book
-// in a fresh temporary folder, with a known officer key and tariff; and
-// messages to send it, rendered by the terminal's own pain.001 builder.
+// The officer-side service in-process on a free loopback port, over a fresh
+// book (a file in a temporary folder, or a new database on the tests'
+// PostgreSQL server: the suites run on each), with a known officer key and
+// tariff; and messages to send it, rendered by the terminal's own pain.001
+// builder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,16 +11,26 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "book/book.h"
 #include "fixtures/builder_payments.h"
+#include "officer/postgres_server.h"
 #include "server/officer_server.h"
 #include "server/officer_service.h"
 #include "support/json.h"
 #include "support/settings.h"
 #include "xmlbuilder/pain001.h"
+
+namespace vel::officer {
+
+// How gtest names a book's kind in failure messages.
+inline void PrintTo(Dialect kind, std::ostream* os) { *os << (kind == Dialect::kSQLite ? "SQLite" : "PostgreSQL"); }
+
+}  // namespace vel::officer
 
 namespace vel::testing {
 
@@ -42,6 +54,21 @@ class TempDir {
   std::string path_;
 };
 
+// The kinds of book the suites run on, named for the test names.
+inline const std::vector<officer::Dialect> kEachBook = {officer::Dialect::kSQLite, officer::Dialect::kPostgreSQL};
+inline std::string BookKindName(const ::testing::TestParamInfo<officer::Dialect>& info) {
+  return ::testing::PrintToString(info.param);
+}
+
+// A new empty book: a file in `dir`, or a new database on the tests'
+// PostgreSQL server.
+inline Result<officer::BookLocation> NewBookLocation(officer::Dialect kind, const TempDir& dir) {
+  if (kind == officer::Dialect::kSQLite) return officer::BookLocation::File(dir.path() + "/book.sqlite");
+  auto url = NewPostgresDatabase();
+  if (!url) return url.error();
+  return officer::BookLocation::Postgres(*url);
+}
+
 inline void InstallOfficerSettings(const std::string& key) {
   support::Settings s;
   s.Set(support::setting::kOfficerAPIKey, key);
@@ -57,9 +84,15 @@ inline std::string Pain001Of(domain::PaymentInstruction p, const std::string& ms
 
 class OfficerServiceTest : public ::testing::Test {
  protected:
+  // The kind of book under the service.
+  virtual officer::Dialect BookKind() const { return officer::Dialect::kSQLite; }
+
   void SetUp() override {
     InstallOfficerSettings(kOfficerKey);
-    auto book = officer::Book::Open(BookPath(), *officer::ParseTariff(kTestTariff));
+    auto where = NewBookLocation(BookKind(), dir_);
+    ASSERT_TRUE(where.ok()) << where.message();
+    location_ = *where;
+    auto book = officer::Book::Open(location_, *officer::ParseTariff(kTestTariff));
     ASSERT_TRUE(book.ok()) << book.message();
     book_ = std::move(*book);
     service_ = std::make_unique<officer::OfficerService>(*book_, 8085);
@@ -69,11 +102,12 @@ class OfficerServiceTest : public ::testing::Test {
     while (!server_->is_running()) std::this_thread::yield();
   }
   void TearDown() override {
+    if (!server_) return;
     server_->stop();
     thread_.join();
   }
 
-  std::string BookPath() const { return dir_.path() + "/book.sqlite"; }
+  const officer::BookLocation& Location() const { return location_; }
 
   httplib::Client Client() const {
     httplib::Client c("127.0.0.1", port_);
@@ -108,11 +142,20 @@ class OfficerServiceTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  officer::BookLocation location_;
   std::unique_ptr<officer::Book> book_;
   std::unique_ptr<officer::OfficerService> service_;
   std::unique_ptr<app::ConnectionServer> server_;
   int port_ = 0;
   std::thread thread_;
+};
+
+// The same on each kind of book: suites of TEST_P instantiated over
+// kEachBook.
+class OfficerServiceOnEachBookTest : public OfficerServiceTest,
+                                     public ::testing::WithParamInterface<officer::Dialect> {
+ protected:
+  officer::Dialect BookKind() const override { return GetParam(); }
 };
 
 }  // namespace vel::testing

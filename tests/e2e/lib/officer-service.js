@@ -25,7 +25,7 @@ async function startOfficerService({ terminalPort, limitMs = 60000 }) {
     await new Promise((r) => setTimeout(r, 250));
   }
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'vel-officer-e2e-'));
-  const binary = path.join(path.dirname(process.env.VEL_TERMINAL), 'vel-officer');
+  const binary = process.env.VEL_OFFICER || path.join(path.dirname(process.env.VEL_TERMINAL), 'vel-officer');
   const settings = path.join(process.env.VEL_SOURCE_DIR, 'config', 'demo-settings.conf');
   const proc = spawn(binary, ['-port', String(OFFICER_PORT), '-terminal-port', String(terminalPort), '-data', data], {
     env: { ...process.env, VEL_SETTINGS_FILE: settings }, stdio: ['ignore', 'ignore', 'inherit'],
@@ -39,9 +39,20 @@ async function startOfficerService({ terminalPort, limitMs = 60000 }) {
     if (Date.now() > deadline) throw new Error('vel-officer does not answer');
     await new Promise((r) => setTimeout(r, 50));
   }
+  const key = 'xyz';
   return {
     base,
-    key: 'xyz',
+    key,
+    // An officer action on a payment (release, settle, reject, hold), as the
+    // console would post it; resolves to the answer's JSON.
+    async act(id, action, body = {}) {
+      const res = await fetch(`${base}/api/payments/${encodeURIComponent(id)}/${action}`, {
+        method: 'POST', headers: { 'X-VEL-Key': key, 'Content-Type': 'application/json' }, body: JSON.stringify(body),
+      });
+      const data = await res.json();
+      if (!res.ok) throw new Error(`${action} ${id}: HTTP ${res.status} ${data.error}`);
+      return data;
+    },
     async stop() {
       if (proc.exitCode === null) {
         const exited = new Promise((r) => proc.once('exit', r));

@@ -1,0 +1,74 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "platform/process.h"
+#include "system/wide_text.h"
+
+namespace vel::platform {
+
+namespace {
+
+// Windows' own exit status of a program stopped by Ctrl+C (STATUS_CONTROL_C_EXIT).
+constexpr UINT kStoppedByConsole = 0xC000013A;
+
+bool hasHandle(DWORD which) {
+  const HANDLE h = GetStdHandle(which);
+  return h != nullptr && h != INVALID_HANDLE_VALUE;
+}
+
+// The program is built for the windowed subsystem, so it has no console of
+// its own. Where the parent redirected a stream (to a file or a pipe) the
+// stream is already there; otherwise the parent's console, when it has one,
+// takes what the program prints.
+void connectStandardStreams() {
+  const bool out = hasHandle(STD_OUTPUT_HANDLE);
+  const bool err = hasHandle(STD_ERROR_HANDLE);
+  if ((!out || !err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (!out) (void)std::freopen("CONOUT$", "w", stdout);
+    if (!err) (void)std::freopen("CONOUT$", "w", stderr);
+    SetConsoleOutputCP(CP_UTF8);
+    std::cout.clear();
+    std::cerr.clear();
+  }
+  // The bytes go out as written, as on Linux: no line feed becomes CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// Ctrl+C, Ctrl+Break, closing the console, logging off or shutting down end
+// the terminal the way a signal ends it on Linux: at once, with what it has
+// printed flushed, and without running the teardown of services that other
+// threads may be using. The sockets close with the process.
+BOOL WINAPI onConsoleEvent(DWORD) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), kStoppedByConsole);
+  return TRUE;
+}
+
+}  // namespace
+
+// The C runtime's argv is in the ANSI code page; the UTF-16 command line
+// keeps every character.
+std::vector<std::string> CommandLineArguments(int, char**) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  if (wide == nullptr) return args;
+  for (int i = 1; i < count; ++i) args.push_back(sys::UTF8FromWide(wide[i]));
+  LocalFree(wide);
+  return args;
+}
+
+void PrepareProcess() {
+  connectStandardStreams();
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+}  // namespace vel::platform

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the Windows window test under Wine, in a fresh prefix whose virtual
+# desktop is 1920 x 1080, on a virtual X server.
+#
+#   tests/windows/run-window-test.sh <test-windows-window.exe> <icon file> [<stand-in runtime dll>]
+#
+# Exits with the test's own status; its output ends with "N passed, N failed".
+set -euo pipefail
+
+# Inside the X server: the prefix and its desktop, then the test.
+if [[ "${1:-}" == --inside ]]; then
+  shift
+  test_exe=$1 icon=$2 stand_in=${3:-}
+  wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1920x1080 /f >/dev/null
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+  # The desktop setting is read when the session's first program starts.
+  wineserver -w
+  args=("$(winepath -w "$icon")" --expect-no-runtime)
+  [[ -n "$stand_in" ]] && args+=("$(winepath -w "$stand_in")")
+  cd "$WINEPREFIX/.."
+  exec wine "$test_exe" "${args[@]}"
+fi
+
+work=$(mktemp -d)
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" --inside "$(realpath "$1")" "$(realpath "$2")" \
+  ${3:+"$(realpath "$3")"}

@@ -1,5 +1,9 @@
 #include <windows.h>
 
+// <windows.h> maps ReplaceFile to the system's ReplaceFileA/W, which would
+// rename the platform layer's own function of that name here.
+#undef ReplaceFile
+
 #include <atomic>
 
 #include "platform/platform.h"

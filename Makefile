@@ -9,8 +9,7 @@ ARGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run officer test bench fuzz sanitize clean install uninstall package package-test \
-	windows-libs
+.PHONY: all deps configure build run officer test bench fuzz sanitize clean install uninstall package package-test windows-libs windows windows-test
 
 all: build
 
@@ -63,6 +62,19 @@ package-test: package
 # second run finds the cache and does nothing.
 windows-libs:
 	bash scripts/windows/build-libs.sh
+
+# The Windows program and its installer, cross-built with MinGW-w64:
+# build-windows/vel-terminal.exe and build-windows/VEL-TIRA-Setup-<version>.exe.
+WINDOWS_BUILD_DIR ?= build-windows
+windows: windows-libs
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+# The Windows checks under Wine: the libraries, the system layer, the
+# window's controls, the program headless, the installer and uninstaller.
+windows-test: windows
+	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure
 
 bench:
 	bash bench/run.sh

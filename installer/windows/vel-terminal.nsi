@@ -75,7 +75,10 @@ Section "Uninstall"
   Delete "${SHORTCUT}"
   !include "${STAGE}\files-uninstall.nsh"
   Delete "$INSTDIR\Uninstall.exe"
-  ; Only an emptied folder goes: anything the user put there stays.
+  ; Only emptied folders go: anything the user put there stays. The
+  ; Programs folder goes too when this installation created it and nothing
+  ; else lives there.
   RMDir "$INSTDIR"
+  RMDir "$LOCALAPPDATA\Programs"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -54,7 +54,7 @@ Result<std::string> SaveArbitraryFileToDownloads(const std::string& name, const 
   if (Status st = platform::CreateFolders(folder); !st.ok()) return st.error();
   const std::string file = DownloadFileName(name);
   const std::string path = platform::JoinPath(folder, file);
-  if (Status st = platform::ReplaceFile(path, content); !st.ok()) return st.error();
+  if (Status st = platform::WriteWholeFile(path, content); !st.ok()) return st.error();
   return path;
 }
 

@@ -37,7 +37,7 @@ Status CreateFolders(const std::string& path);
 // Writes a whole file (mode 0644 under the umask) through a temporary file
 // beside it that then replaces it in one step, so a reader never sees half a
 // file and two writers at once leave one whole version.
-Status ReplaceFile(const std::string& path, const std::string& content);
+Status WriteWholeFile(const std::string& path, const std::string& content);
 
 // A hint that a large buffer is about to be written from start to end (an
 // answer of tens of megabytes): the system may back it with large memory

@@ -103,7 +103,7 @@ Status CreateFolders(const std::string& path) {
   return {};
 }
 
-Status ReplaceFile(const std::string& path, const std::string& content) {
+Status WriteWholeFile(const std::string& path, const std::string& content) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Error{systemError("open", path, EISDIR)};
   const size_t cut = path.find_last_of('/');

@@ -1,9 +1,5 @@
 #include <windows.h>
 
-// <windows.h> maps ReplaceFile to the system's ReplaceFileA/W, which would
-// rename the platform layer's own function of that name here.
-#undef ReplaceFile
-
 #include <atomic>
 
 #include "platform/platform.h"
@@ -114,7 +110,7 @@ Status CreateFolders(const std::string& path) {
   return Error{systemError("mkdir", path, last_error)};
 }
 
-Status ReplaceFile(const std::string& path, const std::string& content) {
+Status WriteWholeFile(const std::string& path, const std::string& content) {
   const std::wstring target = sys::WideFromUTF8(path);
   if (isFolder(target)) return Error{systemError("open", path, ERROR_DIRECTORY)};
   const size_t cut = path.find_last_of("\\/");

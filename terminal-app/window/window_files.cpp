@@ -16,7 +16,7 @@ std::string windowIconPath(const std::string& data_folder) {
 void prepareWindowFiles(const std::string& data_folder) {
   (void)platform::CreateFolders(data_folder);
   const std::string_view icon = resources::TerminalIcon();
-  if (!icon.empty()) (void)platform::ReplaceFile(windowIconPath(data_folder), std::string(icon));
+  if (!icon.empty()) (void)platform::WriteWholeFile(windowIconPath(data_folder), std::string(icon));
 }
 
 }  // namespace vel::app

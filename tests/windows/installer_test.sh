@@ -25,9 +25,13 @@ wineboot -i >/dev/null 2>&1
 users="$WINEPREFIX/drive_c/users"
 install_dir="$users/$(id -un)/AppData/Local/Programs/VEL-TIRA"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VEL-TIRA'
-snapshot() {  # every file and folder under the users' folders
+# Every file and folder under the users' folders, except the copy of itself
+# that an NSIS uninstaller runs from the temporary folder (Temp/~nsuN.tmp):
+# it cannot delete itself while running and is left for the system's
+# clean-up, as on Windows.
+snapshot() {
   wineserver -w
-  (cd "$users" && find . | sort) >"$work/$1.files"
+  (cd "$users" && find . | grep -v '/Temp/~nsu[0-9]*\.tmp' | sort) >"$work/$1.files"
 }
 snapshot before
 

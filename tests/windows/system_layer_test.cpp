@@ -68,8 +68,8 @@ TEST(WindowsPaths, NamesInAnyScriptArriveAsWritten) {
   const std::string nested = platform::JoinPath(folder, "2026\\12");
   ASSERT_TRUE(platform::CreateFolders(nested).ok());
   const std::string file = platform::JoinPath(nested, "Платёж ინვოისი №7.xml");
-  ASSERT_TRUE(platform::ReplaceFile(file, "first").ok());
-  ASSERT_TRUE(platform::ReplaceFile(file, "second\n").ok());  // replaced whole, bytes as given
+  ASSERT_TRUE(platform::WriteWholeFile(file, "first").ok());
+  ASSERT_TRUE(platform::WriteWholeFile(file, "second\n").ok());  // replaced whole, bytes as given
 
   const std::wstring wide = L"\\Выписки ქვითრები\\2026\\12\\Платёж ინვოისი №7.xml";
   EXPECT_NE(GetFileAttributesW((sys::WideFromUTF8(temp.path()) + wide).c_str()), INVALID_FILE_ATTRIBUTES);
@@ -82,7 +82,7 @@ TEST(WindowsPaths, NamesInAnyScriptArriveAsWritten) {
   }
   EXPECT_EQ(entries, 1u);
 
-  Status onFolder = platform::ReplaceFile(nested, "x");
+  Status onFolder = platform::WriteWholeFile(nested, "x");
   EXPECT_FALSE(onFolder.ok());
   EXPECT_THAT(onFolder.message(), StartsWith("open " + nested + ": "));
   EXPECT_FALSE(platform::CreateFolders(platform::JoinPath(file, "below-a-file")).ok());

@@ -72,8 +72,9 @@ windows: windows-libs
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
 # The Windows checks under Wine: the libraries, the system layer, the
-# window's controls, the program headless, the installer and uninstaller.
-windows-test: windows
+# window's controls, the program headless, the installer and uninstaller, and
+# the same answers as the Linux build (which it builds too).
+windows-test: windows build
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure
 
 bench:

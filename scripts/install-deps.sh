@@ -3,6 +3,7 @@
 # Idempotent: packages already present are left alone, and the package index
 # is refreshed only when something is missing.
 set -euo pipefail
+. "$(dirname "$0")/lib/install-missing.sh"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
@@ -22,22 +23,4 @@ if ! command -v node >/dev/null 2>&1; then
   PACKAGES+=(nodejs npm)
 fi
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_missing "install-deps" "${PACKAGES[@]}"

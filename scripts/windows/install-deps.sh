@@ -5,6 +5,7 @@
 # Idempotent: packages already present are left alone, and the package index
 # is refreshed only when something is missing.
 set -euo pipefail
+. "$(dirname "$0")/../lib/install-missing.sh"
 
 PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
@@ -13,22 +14,4 @@ PACKAGES=(
   wine wine64 nsis xvfb xauth curl
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
-echo "windows install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_missing "windows install-deps" "${PACKAGES[@]}"

@@ -11,16 +11,7 @@ set -euo pipefail
 exe=$(realpath "$1")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 port=${PORT:-18090}
-work=$(mktemp -d)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX=${WINEPREFIX:-$work/prefix}
-server=""
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib/wine_session.sh"
 fail() {
   echo "headless_test: $*" >&2
   exit 1
@@ -28,7 +19,6 @@ fail() {
 base="http://127.0.0.1:$port"
 post() { curl -s --noproxy '*' -H 'Content-Type: application/json' --data-binary "@$2" "$base$1"; }
 
-wineboot -i >/dev/null 2>&1
 # Settings reach the program as a Windows path.
 VEL_SETTINGS_FILE=$(winepath -w "$root/config/demo-settings.conf")
 export VEL_SETTINGS_FILE

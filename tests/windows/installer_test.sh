@@ -9,19 +9,9 @@
 set -euo pipefail
 setup=$(realpath "$1")
 port=${PORT:-18393}
-work=$(mktemp -d)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX=${WINEPREFIX:-$work/prefix}
-server=""
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib/wine_session.sh"
 fail() { echo "installer_test: $*" >&2; exit 1; }
 
-wineboot -i >/dev/null 2>&1
 users="$WINEPREFIX/drive_c/users"
 install_dir="$users/$(id -un)/AppData/Local/Programs/VEL-TIRA"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VEL-TIRA'

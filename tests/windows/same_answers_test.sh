@@ -10,16 +10,8 @@ windows_exe=$(realpath "$2")
 linux_binary=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 [ -x "$linux_binary" ] || { echo "same_answers_test: no Linux build at $linux_binary (make build first)" >&2; exit 1; }
-work=$(mktemp -d)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX=${WINEPREFIX:-$work/prefix}
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib/wine_session.sh"
 
-wineboot -i >/dev/null 2>&1
 mkdir -p "$work/samples"
 wine "$samples_exe" "$(winepath -w "$work/samples")"
 [ "$(ls "$work/samples" | wc -l)" -eq 11 ] || { echo "same_answers_test: the samples were not written" >&2; exit 1; }

@@ -325,6 +325,16 @@ build_poppler() {
   add_cflag poppler-cpp "$static"
 }
 
+# The tests check generated XML against its schemas; the library alone, no
+# programs, no network input.
+build_libxml2() {
+  cmake_build "$1" -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_LZMA=OFF -DLIBXML2_WITH_ZLIB=OFF \
+    -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_ICU=OFF -DLIBXML2_WITH_HTTP=OFF -DLIBXML2_WITH_FTP=OFF \
+    -DLIBXML2_WITH_MODULES=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF
+  # A shell script of settings that names the build folder; nothing reads it.
+  rm -f "$prefix/lib/xml2Conf.sh"
+}
+
 # Source package, then the function that builds it; in dependency order.
 LIBRARIES=(
   "zlib build_zlib"
@@ -344,6 +354,7 @@ LIBRARIES=(
   "libwebp build_libwebp"
   "freetype build_freetype"
   "poppler build_poppler"
+  "libxml2 build_libxml2"
 )
 
 # ---- the run ----------------------------------------------------------------------
@@ -411,7 +422,7 @@ main() {
   # CMake package files that name the build folder could not work from the
   # cache; the terminal finds those libraries through pkg-config.
   local stale
-  grep -rlI "$work" "$prefix" --include='*.cmake' | xargs -r -n1 dirname | sort -u | while read -r stale; do
+  { grep -rlI "$work" "$prefix" --include='*.cmake' || true; } | xargs -r -n1 dirname | sort -u | while read -r stale; do
     echo "windows-libs: leaving out ${stale#"$prefix"/} (it names the build folder)"
     rm -rf "$stale"
   done

@@ -10,6 +10,7 @@
 #include "support/header_list.h"
 #include "support/environment.h"
 #include "support/strings.h"
+#include "transport/system_roots.h"
 
 namespace vel::bank {
 
@@ -127,6 +128,8 @@ void applyTLS(CURL* h, const TLSSettings& tls) {
     // These roots replace the system store entirely.
     setBlob(h, CURLOPT_CAINFO_BLOB, tls.RootCAsPEM);
     curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+  } else {
+    TrustSystemRoots(h);
   }
 }
 

@@ -324,6 +324,8 @@ class SaveFileRouteTest : public ::testing::Test {
     return server_.Post("/api/ge/tbc/save-file",
                         json::Marshal(json::Object().Set("filename", name).Set("content", content)));
   }
+  // Where the answer says the file went, as this process names the path.
+  std::string savedPath(const json::Node& answer) const { return server_.LocalPath(answer["path"]); }
 
   testing::ScopedProfile profile_{"save-route"};
   testing::ScopedEnv env_;
@@ -336,17 +338,17 @@ TEST_F(SaveFileRouteTest, SavesUnderTheBaseNameAndReplaces) {
   json::Node a = answerOf(first);
   EXPECT_EQ(a["ok"], true);
   EXPECT_EQ(a["name"], "report.xml");
-  EXPECT_EQ(a["path"], (profile_.downloads() / "report.xml").string());
+  EXPECT_EQ(savedPath(a), (profile_.downloads() / "report.xml").string());
 
   auto second = save("report.xml", "<b/>");
   EXPECT_EQ(answerOf(second)["path"], a["path"]);
-  EXPECT_EQ(testing::ReadFile(a["path"]), "<b/>");
+  EXPECT_EQ(testing::ReadFile(savedPath(a)), "<b/>");
 
   auto unnamed = save("", "<c/>");
   json::Node u = answerOf(unnamed);
   EXPECT_EQ(u["name"], "VEL-TIRA-Vovizaz-Export.xml");
-  EXPECT_EQ(u["path"], (profile_.downloads() / "VEL-TIRA-Vovizaz-Export.xml").string());
-  EXPECT_EQ(testing::ReadFile(u["path"]), "<c/>");
+  EXPECT_EQ(savedPath(u), (profile_.downloads() / "VEL-TIRA-Vovizaz-Export.xml").string());
+  EXPECT_EQ(testing::ReadFile(savedPath(u)), "<c/>");
 }
 
 // A line feed or an escape sequence in a file name would mislead every
@@ -371,8 +373,8 @@ TEST_F(SaveFileRouteTest, ControlCharactersInTheNameAreReplaced) {
     ASSERT_EQ(r->status, 200) << r->body;
     json::Node a = answerOf(r);
     EXPECT_EQ(a["name"], tc.written);
-    EXPECT_EQ(a["path"], (profile_.downloads() / tc.written).string());
-    EXPECT_EQ(testing::ReadFile(a["path"]), "<x/>");
+    EXPECT_EQ(savedPath(a), (profile_.downloads() / tc.written).string());
+    EXPECT_EQ(testing::ReadFile(savedPath(a)), "<x/>");
   }
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(profile_.downloads())) names.push_back(e.path().filename().string());

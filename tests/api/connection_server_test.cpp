@@ -86,6 +86,7 @@ TEST_F(ConnectionServerTest, CallsWaitingOnAPeerLeaveWorkersForThePage) {
 // leaves the server's side of it in TIME_WAIT; a new server on that port
 // must start at once all the same.
 TEST(ConnectionServerPort, ATerminalStartedAgainAtOnceGetsItsPortBack) {
+  VEL_SKIP_UNLESS_IN_PROCESS("the router is bound again in the test");
   InstallTestSettings();
   int port = 0;
   {
@@ -106,6 +107,7 @@ TEST(ConnectionServerPort, ATerminalStartedAgainAtOnceGetsItsPortBack) {
 // Bound but not yet accepting: every connection of a burst waits in the
 // kernel's queue instead of being refused or left hanging.
 TEST(ConnectionServerPort, ABurstOfConnectionsWaitsInTheListeningQueue) {
+  VEL_SKIP_UNLESS_IN_PROCESS("the router is bound in the test and never accepts");
   InstallTestSettings();
   auto server = app::NewRouter();
   const int port = server->bind_to_any_port("127.0.0.1");

@@ -5,7 +5,6 @@
 
 #include "fixtures/accounting_exports.h"
 #include "fixtures/test_settings.h"
-#include "queue/agent.h"
 #include "support/charset.h"
 #include "support/json.h"
 #include "test_server.h"
@@ -24,12 +23,14 @@ class ImportBatchRouteTest : public ::testing::Test {
   json::Node post(const std::string& body, int want_status) {
     return server.PostForJSON("/api/ge/1c-import-batch", body, want_status, "text/plain; charset=utf-8");
   }
+  // Transactions queued so far, as the status route counts them.
+  int64_t queuedTotal() const { return server.GetForJSON("/api/ge/m2m/status", 200)["queue_counts"]["TOTAL"]; }
 
   TestServer server;
 };
 
 TEST_F(ImportBatchRouteTest, Windows1251ExportAnswersEveryDocumentAndOneMessageOfTheReleasableOnes) {
-  const int64_t queued_before = queue::GetAgent().RecentTransactions(1).Counts["TOTAL"];
+  const int64_t queued_before = queuedTotal();
   const json::Node a = post(support::UTF8ToWindows1251(ThreeOrder1CExport()), 200);
   EXPECT_EQ(a["ok"], true);
   EXPECT_EQ(a["source"], "1c_exchange");
@@ -78,7 +79,7 @@ TEST_F(ImportBatchRouteTest, Windows1251ExportAnswersEveryDocumentAndOneMessageO
   EXPECT_EQ(held["rule_id"], first_block["rule_id"]);
   EXPECT_EQ(held["reason"], first_block["message"]);
 
-  EXPECT_EQ(queue::GetAgent().RecentTransactions(1).Counts["TOTAL"], queued_before);
+  EXPECT_EQ(queuedTotal(), queued_before);
 }
 
 TEST_F(ImportBatchRouteTest, ManyDocumentsKeepFileOrderAndUnreadableOnesStayInPlace) {

@@ -5,7 +5,6 @@
 
 #include "fixtures/accounting_exports.h"
 #include "fixtures/test_settings.h"
-#include "queue/agent.h"
 #include "support/charset.h"
 #include "support/json.h"
 #include "test_server.h"
@@ -23,6 +22,8 @@ class ImportRouteTest : public ::testing::Test {
   json::Node post(const std::string& body, int want_status) {
     return server.PostForJSON("/api/ge/1c-import", body, want_status, "text/plain; charset=utf-8");
   }
+  // Transactions queued so far, as the status route counts them.
+  int64_t queuedTotal() const { return server.GetForJSON("/api/ge/m2m/status", 200)["queue_counts"]["TOTAL"]; }
 
   TestServer server;
 };
@@ -45,7 +46,7 @@ const char* const kBlockedExport =
     "КонецДокумента\n";
 
 TEST_F(ImportRouteTest, BlockedPaymentStillGetsBothMessagesAndIsNotQueued) {
-  const int64_t queued_before = queue::GetAgent().RecentTransactions(1).Counts["TOTAL"];
+  const int64_t queued_before = queuedTotal();
   for (int round = 0; round < 2; ++round) {
     const json::Node answer = post(kBlockedExport, 200);
     EXPECT_EQ(answer["ok"], true);
@@ -64,7 +65,7 @@ TEST_F(ImportRouteTest, BlockedPaymentStillGetsBothMessagesAndIsNotQueued) {
     ASSERT_TRUE(answer["purpose_suggestions"].is_array());
     EXPECT_LE(answer["purpose_suggestions"].size(), 5u);
   }
-  EXPECT_EQ(queue::GetAgent().RecentTransactions(1).Counts["TOTAL"], queued_before);
+  EXPECT_EQ(queuedTotal(), queued_before);
 }
 
 TEST_F(ImportRouteTest, BalanceJSONIsReadFromTheSameRoute) {

@@ -115,7 +115,7 @@ TEST_F(MovementsRouteTest, LiveModeAnswersWithTheWholeSuiteReport) {
   EXPECT_EQ((*a)["gateway_url"], gw.base());
   EXPECT_EQ((*a)["total"], 1);
   EXPECT_EQ((*a)["movements"][0]["movementId"], "MV-1");
-  EXPECT_EQ((*a)["saved_xml"], (profile.downloads() / "TBC-Bank-SOAP-Envelope.xml").string());
+  EXPECT_EQ(server.LocalPath((*a)["saved_xml"]), (profile.downloads() / "TBC-Bank-SOAP-Envelope.xml").string());
   EXPECT_FALSE(a->contains("error"));
   EXPECT_EQ(gw.Requests().front().Header("apikey"), gw.client_id);
   // The password the page sent is the client secret and the WS-Security

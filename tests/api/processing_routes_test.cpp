@@ -351,7 +351,9 @@ TEST_F(ProcessingRoutesTest, ParallelRequestsKeepTheChainAndTheCounts) {
   EXPECT_EQ(after["audit_chain_len"].get<int64_t>(), before["audit_chain_len"].get<int64_t>() + 3 * kTotal);
   EXPECT_EQ(after["audit_chain_valid"], true);
 
-  // A full re-hash from the genesis entry, not only the incremental check.
+  // A full re-hash from the genesis entry, not only the incremental check:
+  // the whole chain can be read only from the agent in this process.
+  if (TestServer::RunsAProgram()) return;
   const auto all = queue::GetAgent().Audit().GetAuditTrail("");
   const queue::AuditIntegrity full = queue::VerifyAuditChain(all);
   EXPECT_TRUE(full.Valid);

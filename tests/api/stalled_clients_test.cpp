@@ -56,6 +56,7 @@ TEST_F(StalledClientsTest, ThePageIsAnsweredWhileManyClientsStall) {
 }
 
 TEST_F(StalledClientsTest, UnfinishedRequestsTimeOutWith408) {
+  VEL_SKIP_UNLESS_IN_PROCESS("the time-outs are shortened on the server object");
   TestServer server([](app::ConnectionServer& s) { s.set_request_timeouts(milliseconds(400), milliseconds(400)); });
   // A head that trickles in a byte at a time still has to be whole in time.
   RawConnection head(server.port(), 5), body(server.port(), 5), trickle(server.port(), 5);
@@ -77,6 +78,7 @@ TEST_F(StalledClientsTest, UnfinishedRequestsTimeOutWith408) {
 }
 
 TEST_F(StalledClientsTest, ASlowButSteadyUploadGetsThrough) {
+  VEL_SKIP_UNLESS_IN_PROCESS("the time-outs are shortened on the server object");
   // Pieces every 100 ms against a body time-out of 400 ms, two seconds in
   // all: the time-out is about silence, not about the whole upload.
   TestServer server([](app::ConnectionServer& s) { s.set_request_timeouts(milliseconds(400), milliseconds(400)); });
@@ -95,6 +97,7 @@ TEST_F(StalledClientsTest, ASlowButSteadyUploadGetsThrough) {
 }
 
 TEST_F(StalledClientsTest, BeyondTheCapTheConnectionParkedLongestMakesRoom) {
+  VEL_SKIP_UNLESS_IN_PROCESS("the cap is lowered and its open connections counted on the server object");
   TestServer server([](app::ConnectionServer& s) { s.set_max_connections(16); });
   std::vector<std::unique_ptr<RawConnection>> parked;
   for (int i = 0; i < 24; ++i) {

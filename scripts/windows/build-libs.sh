@@ -335,10 +335,16 @@ build_libxml2() {
   rm -f "$prefix/lib/xml2Conf.sh"
 }
 
-# Source package, then the function that builds it; in dependency order.
-LIBRARIES=(
+# Source package, then the function that builds it, in dependency order.
+# The first ones everything may need; then two lanes that build side by side
+# into prefixes of their own, so that one lane's configure scripts (which use
+# one core) overlap the other's compiling. A lane needs only the first ones
+# and its own earlier libraries.
+FIRST=(
   "zlib build_zlib"
   "- build_iconv"
+)
+LANE_NETWORK=(
   "openssl build_openssl"
   "curl build_curl"
   "re2 build_re2"
@@ -347,6 +353,9 @@ LIBRARIES=(
   "cpp-httplib build_cpp_httplib"
   "nlohmann-json3 build_nlohmann_json"
   "googletest build_googletest"
+  "libxml2 build_libxml2"
+)
+LANE_PICTURES=(
   "qrencode build_qrencode"
   "zbar build_zbar"
   "libpng1.6 build_libpng"
@@ -354,8 +363,34 @@ LIBRARIES=(
   "libwebp build_libwebp"
   "freetype build_freetype"
   "poppler build_poppler"
-  "libxml2 build_libxml2"
 )
+
+# Builds the libraries given, in order, into $prefix; stops at the first
+# that fails.
+build_lane() {
+  local entry pkg builder src log
+  for entry in "$@"; do
+    read -r pkg builder <<<"$entry"
+    [ -e "$work/done/$builder" ] && continue
+    echo "windows-libs: $builder ($(( $(date +%s) - started )) s)"
+    src=""
+    if [ "$pkg" != "-" ]; then
+      src=$work/src/$pkg
+      fetch "$pkg" "$src"
+    fi
+    log=$work/$builder.log
+    # In the background and waited for: a failing command inside the builder
+    # then ends it, which `if ! builder` would not (errexit is off there).
+    ("$builder" "$src") >"$log" 2>&1 &
+    if ! wait $!; then
+      echo "windows-libs: $builder failed; the end of $log:" >&2
+      tail -n 40 "$log" >&2
+      return 1
+    fi
+    fix_pkgconfig
+    touch "$work/done/$builder"
+  done
+}
 
 # ---- the run ----------------------------------------------------------------------
 
@@ -384,7 +419,9 @@ main() {
     mkdir -p "$work"
   else
     work=$(mktemp -d "$root/.build-XXXXXX")
-    trap 'rm -rf "$work"' EXIT
+    # Removing tens of thousands of build files takes a minute; the caller
+    # need not wait for it.
+    trap 'nohup nice rm -rf "$work" >/dev/null 2>&1 &' EXIT
   fi
   prefix=$work/prefix
   mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$work/src" "$work/done"
@@ -392,28 +429,20 @@ main() {
   ensure_deb_src
   $SUDO apt-get update -qq
 
-  local entry pkg builder src log
-  for entry in "${LIBRARIES[@]}"; do
-    read -r pkg builder <<<"$entry"
-    [ -e "$work/done/$builder" ] && continue
-    echo "windows-libs: $builder ($(( $(date +%s) - started )) s)"
-    src=""
-    if [ "$pkg" != "-" ]; then
-      src=$work/src/$pkg
-      fetch "$pkg" "$src"
-    fi
-    log=$work/$builder.log
-    # In the background and waited for: a failing command inside the builder
-    # then ends it, which `if ! builder` would not (errexit is off there).
-    ("$builder" "$src") >"$log" 2>&1 &
-    if ! wait $!; then
-      echo "windows-libs: $builder failed; the end of $log:" >&2
-      tail -n 40 "$log" >&2
-      return 1
-    fi
-    fix_pkgconfig
-    touch "$work/done/$builder"
-  done
+  build_lane "${FIRST[@]}" || return 1
+  if [ ! -d "$work/prefix-pictures" ]; then
+    cp -a "$prefix" "$work/prefix-pictures.tmp"
+    mv "$work/prefix-pictures.tmp" "$work/prefix-pictures"
+  fi
+  (build_lane "${LANE_NETWORK[@]}") &
+  local network=$!
+  (prefix=$work/prefix-pictures && build_lane "${LANE_PICTURES[@]}") &
+  local pictures=$! failed=0
+  wait "$network" || failed=1
+  wait "$pictures" || failed=1
+  [ "$failed" = 0 ] || return 1
+  # The first libraries are in both prefixes, the same files.
+  cp -a "$work/prefix-pictures/." "$prefix/"
 
   # What the program links against is the headers, archives and .pc files;
   # programs, manuals and libtool's records (absolute paths) stay behind.
@@ -430,7 +459,7 @@ main() {
     echo "windows-libs: the files above name the build folder" >&2
     return 1
   fi
-  cp "$work/versions" "$prefix/SOURCES"
+  sort "$work/versions" >"$prefix/SOURCES"
 
   # Another run may have finished first; its folder is as good as this one.
   if ! mv -T "$prefix" "$dest" 2>/dev/null && [ ! -d "$dest" ]; then
@@ -440,5 +469,6 @@ main() {
   echo "windows-libs: built in $(( $(date +%s) - started )) s: $dest"
 }
 
-main "$@"
-exit
+# One line: bash has read it whole before main starts, so an edit of this
+# file during a run cannot shift what the running shell reads next.
+main "$@"; exit

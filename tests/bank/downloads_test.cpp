@@ -60,11 +60,15 @@ TEST_F(DownloadsTest, SavingAgainReplacesTheFileWithMode0644) {
   auto second = SaveArbitraryFileToDownloads("a.xml", "second");
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(testing::ReadFile(*second), "second");
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX mode bits to compare with 0644";
+#else
   struct stat st {};
   ASSERT_EQ(::stat(second->c_str(), &st), 0);
   ::mode_t umask_now = ::umask(0);
   ::umask(umask_now);
   EXPECT_EQ(st.st_mode & 0777, 0644 & ~umask_now);
+#endif
 }
 
 TEST_F(DownloadsTest, FailuresAreReturned) {

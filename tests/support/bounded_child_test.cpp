@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <vector>
+
+#include "testing/address_space.h"
 
 namespace vel::support {
 namespace {
@@ -76,11 +76,11 @@ TEST(RunInBoundedChild, AllowanceCountsFromWhatTheParentHasMapped) {
   ChildLimits limits;
   limits.AddressSpaceBytes = size_t{64} << 20;
   const size_t reserved = size_t{2} << 30;
-  void* parent_reservation = mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  ASSERT_NE(parent_reservation, MAP_FAILED);
+  void* parent_reservation = testing::ReserveAddressSpace(reserved);
+  ASSERT_NE(parent_reservation, nullptr);
   Result<std::string> small = RunInBoundedChild("test-16mib", "", limits);
   Result<std::string> huge = RunInBoundedChild("test-256mib", "", limits);
-  munmap(parent_reservation, reserved);
+  testing::ReleaseAddressSpace(parent_reservation, reserved);
   ASSERT_TRUE(small.ok()) << small.message();
   EXPECT_EQ(*small, "x");
 #if !defined(__SANITIZE_ADDRESS__)

@@ -11,6 +11,7 @@
 #include "testing/files.h"
 #include "testing/loopback_socket.h"
 #include "testing/scoped_env.h"
+#include "testing/system_traits.h"
 
 namespace vel::app {
 namespace {
@@ -53,8 +54,13 @@ TEST(Startup, HeadlessOnATakenPortStopsWithExitOne) {
   EXPECT_EQ(code, 1);
   EXPECT_EQ(out, "VEL-TIRA Vovizaz headless server listening on http://127.0.0.1:" + std::to_string(taken.port) +
                      "\n");
-  EXPECT_EQ(err, "Server stopped: listen tcp 127.0.0.1:" + std::to_string(taken.port) +
-                     ": bind: address already in use\n");
+  const std::string stopped = "Server stopped: listen tcp 127.0.0.1:" + std::to_string(taken.port) + ": bind: ";
+  if (vel::testing::kReasonsAreLinuxTexts) {
+    EXPECT_EQ(err, stopped + "address already in use\n");
+  } else {
+    EXPECT_GT(err.size(), stopped.size() + 1);
+    EXPECT_EQ(err.substr(0, stopped.size()), stopped);
+  }
 }
 
 // As a process of its own: a start that fails ends with exit code 1 while

@@ -45,7 +45,7 @@ std::string writeFile(const std::string& name, const std::string& text) {
 // Sets VEL_JWS_PRIVATE_KEY_FILE for one scope and restores it after.
 struct KeyFileEnv {
   explicit KeyFileEnv(const std::string& value) { env.Set("VEL_JWS_PRIVATE_KEY_FILE", value); }
-  testing::ScopedEnv env;
+  vel::testing::ScopedEnv env;
 };
 
 class SigningKeyFiles : public ::testing::Test {

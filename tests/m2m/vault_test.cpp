@@ -182,7 +182,7 @@ TEST(Vault, NoHMACIsMadeWithoutASecret) {
 
 TEST(Vault, MTLSStatusOnlyAsksWhetherACertificateIsConfigured) {
   Vault v = vaultWith({});
-  testing::ScopedEnv env;
+  vel::testing::ScopedEnv env;
   env.Unset("VEL_MTLS_CERT_FILE");
   EXPECT_EQ(v.SignEnvelope("M", "p", {}).MTLSStatus, "QWAC/QSeal mTLS Ready (TLS 1.3)");
   env.Set("VEL_MTLS_CERT_FILE", "");

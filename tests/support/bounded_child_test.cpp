@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testing/address_space.h"
+#include "testing/system_traits.h"
 
 namespace vel::support {
 namespace {
@@ -40,7 +41,7 @@ TEST(RunInBoundedChild, AnswersWhateverTheWorkDoes) {
   limits.OutputBytes = 1000;
   struct Case {
     const char* task;
-    const char* want;  // the text, or the error's start after "error: "
+    std::string want;  // the text, or the error's start after "error: "
   };
   const Case cases[] = {
       {"test-echo", "echo: the input \xE1\x83\x90"},
@@ -48,7 +49,7 @@ TEST(RunInBoundedChild, AnswersWhateverTheWorkDoes) {
       {"test-throw", "error: thrown"},
       {"test-loop", "error: timed out"},
       {"test-chatty", "error: output over the limit"},
-      {"test-abort", "error: child ended by signal 6"},
+      {"test-abort", std::string("error: ") + testing::kAbortedChildAnswer},
       {"test-exit", "error: child exited with status 3"},
       {"no-such-task", "error: unknown child task no-such-task"},
   };
@@ -83,6 +84,7 @@ TEST(RunInBoundedChild, AllowanceCountsFromWhatTheParentHasMapped) {
   testing::ReleaseAddressSpace(parent_reservation, reserved);
   ASSERT_TRUE(small.ok()) << small.message();
   EXPECT_EQ(*small, "x");
+  if (const std::string why = testing::JobMemoryLimitUnenforced(); !why.empty()) GTEST_SKIP() << why;
 #if !defined(__SANITIZE_ADDRESS__)
   EXPECT_FALSE(huge.ok());
 #endif

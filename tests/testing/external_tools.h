@@ -53,8 +53,8 @@ inline std::string UnavailableTool(std::initializer_list<std::string> tools) {
       !vel_missing_tool.empty())                                                                  \
   GTEST_SKIP() << vel_missing_tool
 
-// A fresh folder under the system's temporary folder, removed with the
-// object.
+// A fresh folder under the system's temporary folder that only its owner
+// may enter, removed with the object.
 class ScratchDir {
  public:
   ScratchDir() {
@@ -62,7 +62,10 @@ class ScratchDir {
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
       const auto candidate = std::filesystem::temp_directory_path() / ("vel-test-" + std::to_string(random()));
       std::error_code error;
-      if (std::filesystem::create_directory(candidate, error)) path_ = candidate;
+      if (std::filesystem::create_directory(candidate, error)) {
+        std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+        path_ = candidate;
+      }
     }
   }
   ~ScratchDir() {

@@ -7,9 +7,12 @@ export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 case $1 in
   make)
     [ -d "$WINEPREFIX" ] && { wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"; }
-    wineboot -i >/dev/null 2>&1
-    # Kept running between the programs instead of starting again for each.
-    wineserver -p 120
+    mkdir -p "$WINEPREFIX"
+    # The server is kept running between the programs instead of starting
+    # again for each. It and the services wineboot starts must not hold
+    # this script's output open, or the test runner would wait for them.
+    wineserver -p 120 </dev/null >/dev/null 2>&1
+    wineboot -i </dev/null >/dev/null 2>&1
     ;;
   remove)
     wineserver -k 2>/dev/null || true

@@ -65,16 +65,21 @@ windows-libs:
 
 # The Windows program and its installer, cross-built with MinGW-w64:
 # build-windows/vel-terminal.exe and build-windows/VEL-TIRA-Setup-<version>.exe.
+# The folder is configured with the test programs, which only windows-test
+# builds.
 WINDOWS_BUILD_DIR ?= build-windows
 windows: windows-libs
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=OFF
-	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+		-DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=ON
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target vel-terminal windows-installer
 
-# The Windows checks under Wine: the libraries, the system layer, the
-# window's controls, the program headless, the installer and uninstaller, and
-# the same answers as the Linux build (which it builds too).
+# The Windows checks under Wine: the unit test programs (those of every
+# folder under tests/ but the Linux window's, the officer-side service's and
+# the browser's), the libraries, the system layer, the window's controls, the
+# program headless, the installer and uninstaller, and the same answers as
+# the Linux build (which it builds too).
 windows-test: windows build
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure
 
 bench:

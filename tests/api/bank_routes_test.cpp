@@ -139,9 +139,9 @@ TEST_F(OfficerRoutesTest, OfficerHostsBeyondLoopbackMustBeAllowed) {
   proxy.Get(".*", Reply(200, R"({"payment_id":"PMT-7"})"));
   proxy.Start();
   env_.Set("http_proxy", proxy.base());
-  const std::string far = "http://officer.example.invalid:9";
-  auto dispatch = [&] { return server_.Post("/api/ge/dispatch-officer", dispatchBody(far)); };
-  auto status = [&] { return server_.Get("/api/ge/officer-status?id=PMT-7&core_url=" + far); };
+  const std::string distant = "http://officer.example.invalid:9";
+  auto dispatch = [&] { return server_.Post("/api/ge/dispatch-officer", dispatchBody(distant)); };
+  auto status = [&] { return server_.Get("/api/ge/officer-status?id=PMT-7&core_url=" + distant); };
 
   std::vector<httplib::Result> refused;
   refused.push_back(dispatch());
@@ -165,10 +165,10 @@ TEST_F(OfficerRoutesTest, OfficerHostsBeyondLoopbackMustBeAllowed) {
   EXPECT_EQ(sent->status, 200) << sent->body;
   EXPECT_EQ(status()->status, 200);
   ASSERT_EQ(proxy.Requests().size(), 2u);
-  EXPECT_EQ(proxy.Requests()[0].target, far + "/api/messages?channel=CLIENT");
+  EXPECT_EQ(proxy.Requests()[0].target, distant + "/api/messages?channel=CLIENT");
   // Allowed is not configured: the officer key stays home.
   EXPECT_EQ(proxy.Requests()[0].headers.count("X-VEL-Key"), 0u);
-  EXPECT_EQ(proxy.Requests()[1].target, far + "/api/payments/PMT-7/pacs002");
+  EXPECT_EQ(proxy.Requests()[1].target, distant + "/api/payments/PMT-7/pacs002");
 }
 
 // The service's status becomes the terminal's own only when it is a
@@ -373,11 +373,11 @@ TEST_F(SaveFileRouteTest, ControlCharactersInTheNameAreReplaced) {
     ASSERT_EQ(r->status, 200) << r->body;
     json::Node a = answerOf(r);
     EXPECT_EQ(a["name"], tc.written);
-    EXPECT_EQ(savedPath(a), (profile_.downloads() / tc.written).string());
+    EXPECT_EQ(savedPath(a), (profile_.downloads() / support::PathFromUTF8(tc.written)).u8string());
     EXPECT_EQ(testing::ReadFile(savedPath(a)), "<x/>");
   }
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(profile_.downloads())) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(profile_.downloads())) names.push_back(e.path().filename().u8string());
   EXPECT_EQ(names.size(), cases.size());
 }
 

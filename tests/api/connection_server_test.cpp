@@ -1,12 +1,7 @@
 // The terminal's connection layer: requests that arrive together on one
 // connection, a connection that idles between requests, and calls that wait
 // on a peer, which must not take the workers the page's other requests need.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +13,7 @@
 #include "fixtures/test_settings.h"
 #include "test_server.h"
 #include "testing/fake_peer.h"
+#include "testing/loopback_socket.h"
 #include "testing/raw_connection.h"
 
 namespace vel::testing {
@@ -113,30 +109,21 @@ TEST(ConnectionServerPort, ABurstOfConnectionsWaitsInTheListeningQueue) {
   const int port = server->bind_to_any_port("127.0.0.1");
   ASSERT_GT(port, 0);
   constexpr int kBurst = 200;
-  std::vector<int> sockets;
+  std::vector<SocketHandle> sockets;
   for (int i = 0; i < kBurst; ++i) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    sockets.push_back(fd);
+    const SocketHandle s = OpenTCPSocket();
+    MakeNonBlocking(s);
+    ConnectToLoopback(s, port);
+    sockets.push_back(s);
   }
   // One deadline for all: a connection the queue had no room for never
   // completes.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   int established = 0;
-  for (int fd : sockets) {
+  for (SocketHandle s : sockets) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd p{fd, POLLOUT, 0};
-    int error = 0;
-    socklen_t len = sizeof error;
-    if (poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left.count()))) == 1 &&
-        getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0) {
-      ++established;
-    }
-    close(fd);
+    if (WaitConnected(s, std::max(left, std::chrono::milliseconds(0)))) ++established;
+    CloseSocket(s);
   }
   EXPECT_EQ(established, kBurst);
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <set>
 
 #include "support/settings.h"
+#include "testing/scoped_env.h"
 
 namespace vel::support {
 namespace {
@@ -21,9 +21,11 @@ TEST(Settings, FileThenEnvironmentOverride) {
   EXPECT_EQ(loaded->Get("bank.sandbox_base_url"), "https://sandbox.example.invalid");
   EXPECT_EQ(loaded->UnknownKeys(), std::vector<std::string>{"not.a.setting"});
 
-  setenv("VEL_WSSE_USERNAME", "env-user", 1);
-  loaded->ApplyEnvironment();
-  unsetenv("VEL_WSSE_USERNAME");
+  {
+    testing::ScopedEnv env;
+    env.Set("VEL_WSSE_USERNAME", "env-user");
+    loaded->ApplyEnvironment();
+  }
   EXPECT_EQ(loaded->Get("wsse.username"), "env-user");
   EXPECT_EQ(loaded->Get("wsse.password"), "");
   EXPECT_FALSE(Settings::FromFile(path + ".missing").ok());

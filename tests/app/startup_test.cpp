@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,27 +9,19 @@
 #include "startup/startup.h"
 #include "testing/child_process.h"
 #include "testing/files.h"
+#include "testing/loopback_socket.h"
 #include "testing/scoped_env.h"
+#include "testing/system_traits.h"
 
 namespace vel::app {
 namespace {
 
 // A socket that accepts connections (through the kernel backlog) but never answers.
 struct SilentListener {
-  int fd = -1;
-  int port = 0;
-  SilentListener() {
-    fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd, 16);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-  }
-  ~SilentListener() { close(fd); }
+  vel::testing::SocketHandle socket = vel::testing::OpenTCPSocket();
+  int port = vel::testing::BindToLoopback(socket, 0);
+  SilentListener() { vel::testing::ListenOn(socket, 16); }
+  ~SilentListener() { vel::testing::CloseSocket(socket); }
 };
 
 TEST(Startup, BadOptionsExitTwoWithUsage) {
@@ -65,8 +54,13 @@ TEST(Startup, HeadlessOnATakenPortStopsWithExitOne) {
   EXPECT_EQ(code, 1);
   EXPECT_EQ(out, "VEL-TIRA Vovizaz headless server listening on http://127.0.0.1:" + std::to_string(taken.port) +
                      "\n");
-  EXPECT_EQ(err, "Server stopped: listen tcp 127.0.0.1:" + std::to_string(taken.port) +
-                     ": bind: address already in use\n");
+  const std::string stopped = "Server stopped: listen tcp 127.0.0.1:" + std::to_string(taken.port) + ": bind: ";
+  if (vel::testing::kReasonsAreLinuxTexts) {
+    EXPECT_EQ(err, stopped + "address already in use\n");
+  } else {
+    EXPECT_GT(err.size(), stopped.size() + 1);
+    EXPECT_EQ(err.substr(0, stopped.size()), stopped);
+  }
 }
 
 // As a process of its own: a start that fails ends with exit code 1 while

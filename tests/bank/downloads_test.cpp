@@ -11,6 +11,7 @@
 
 #include "testing/files.h"
 #include "testing/scoped_env.h"
+#include "testing/system_traits.h"
 
 namespace vel::bank {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(DownloadsTest, OnlyTheBaseNameIsKept) {
     SCOPED_TRACE(tc.given);
     auto path = SaveArbitraryFileToDownloads(tc.given, "body of " + tc.saved_as);
     ASSERT_TRUE(path.ok()) << path.message();
-    EXPECT_EQ(*path, (downloads() / tc.saved_as).string());
+    EXPECT_EQ(*path, (downloads() / support::PathFromUTF8(tc.saved_as)).u8string());
     EXPECT_EQ(testing::ReadFile(*path), "body of " + tc.saved_as);
   }
   // Nothing was written outside the Downloads folder.
@@ -60,6 +61,7 @@ TEST_F(DownloadsTest, SavingAgainReplacesTheFileWithMode0644) {
   auto second = SaveArbitraryFileToDownloads("a.xml", "second");
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(testing::ReadFile(*second), "second");
+  if (!testing::kFilesHaveModeBits) GTEST_SKIP() << "files here have no POSIX mode bits to compare with 0644";
   struct stat st {};
   ASSERT_EQ(::stat(second->c_str(), &st), 0);
   ::mode_t umask_now = ::umask(0);
@@ -74,7 +76,13 @@ TEST_F(DownloadsTest, FailuresAreReturned) {
   env_.Set("USERPROFILE", profile_.dir().string());
   // ".." names the profile folder itself, which cannot be written as a file.
   auto dir = SaveArbitraryFileToDownloads("..", "x");
-  EXPECT_EQ(dir.message(), "open " + (downloads() / "..").string() + ": Is a directory");
+  const std::string opening = "open " + (downloads() / "..").string() + ": ";
+  if (testing::kReasonsAreLinuxTexts) {
+    EXPECT_EQ(dir.message(), opening + "Is a directory");
+  } else {
+    EXPECT_GT(dir.message().size(), opening.size());
+    EXPECT_EQ(dir.message().substr(0, opening.size()), opening);
+  }
 
   fs::remove_all(profile_.dir());
   fs::create_directories(profile_.dir());

@@ -155,7 +155,7 @@ TEST_F(SandboxSuiteTest, CompleteRunCallsEveryResourceAndSavesThreeFiles) {
   const std::string xml = file("TBC-Bank-SOAP-Envelope.xml");
   EXPECT_EQ(xml, r.SOAPEnvelope);
   EXPECT_EQ(saved_json, json::MarshalIndent(r));
-  EXPECT_NE(saved_json.find(R"("saved_json": ")" + r.SavedJSONPath + "\""), std::string::npos);
+  EXPECT_NE(saved_json.find(R"("saved_json": )" + json::Marshal(r.SavedJSONPath)), std::string::npos);
   EXPECT_NE(saved_json.find("\\u003csoapenv:Envelope"), std::string::npos);
 
   // The SOAP query asks since the default moment; the REST read had no filter.

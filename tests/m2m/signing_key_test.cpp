@@ -4,10 +4,10 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "m2m/jws_verify.h"
+#include "testing/scoped_env.h"
 
 namespace vel::m2m {
 namespace {
@@ -42,10 +42,10 @@ std::string writeFile(const std::string& name, const std::string& text) {
   return path;
 }
 
-// Sets VEL_JWS_PRIVATE_KEY_FILE for one scope and restores "unset" after.
+// Sets VEL_JWS_PRIVATE_KEY_FILE for one scope and restores it after.
 struct KeyFileEnv {
-  explicit KeyFileEnv(const std::string& value) { setenv("VEL_JWS_PRIVATE_KEY_FILE", value.c_str(), 1); }
-  ~KeyFileEnv() { unsetenv("VEL_JWS_PRIVATE_KEY_FILE"); }
+  explicit KeyFileEnv(const std::string& value) { env.Set("VEL_JWS_PRIVATE_KEY_FILE", value); }
+  vel::testing::ScopedEnv env;
 };
 
 class SigningKeyFiles : public ::testing::Test {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "m2m/jws_verify.h"
 #include "support/crypto.h"
+#include "testing/scoped_env.h"
 
 namespace vel::m2m {
 namespace {
@@ -182,13 +182,13 @@ TEST(Vault, NoHMACIsMadeWithoutASecret) {
 
 TEST(Vault, MTLSStatusOnlyAsksWhetherACertificateIsConfigured) {
   Vault v = vaultWith({});
-  unsetenv("VEL_MTLS_CERT_FILE");
+  vel::testing::ScopedEnv env;
+  env.Unset("VEL_MTLS_CERT_FILE");
   EXPECT_EQ(v.SignEnvelope("M", "p", {}).MTLSStatus, "QWAC/QSeal mTLS Ready (TLS 1.3)");
-  setenv("VEL_MTLS_CERT_FILE", "", 1);
+  env.Set("VEL_MTLS_CERT_FILE", "");
   EXPECT_EQ(v.SignEnvelope("M", "p", {}).MTLSStatus, "QWAC/QSeal mTLS Ready (TLS 1.3)");
-  setenv("VEL_MTLS_CERT_FILE", "   ", 1);
+  env.Set("VEL_MTLS_CERT_FILE", "   ");
   EXPECT_EQ(v.SignEnvelope("M", "p", {}).MTLSStatus, "QWAC/QSeal mTLS Active (Client Cert Bound)");
-  unsetenv("VEL_MTLS_CERT_FILE");
 }
 
 TEST(RFC3230Digest, IsPrefixedPaddedBase64OfSHA256) {

@@ -76,6 +76,7 @@ class ImageIntakeTest : public ::testing::Test {
 Pictures* ImageIntakeTest::pictures_ = nullptr;
 
 TEST_F(ImageIntakeTest, PhotosOfAPaymentQRFillTheSamePaymentAsItsText) {
+  VEL_SKIP_WITHOUT_TOOLS("rsvg-convert", "convert");
   const std::string epc = SampleTexts().at("QR_EPC_DE");
   Result<ExtractedInvoiceReport> pasted = ExtractAndNormalizeInvoiceOrQR("", epc, "");
   ASSERT_TRUE(pasted.ok()) << pasted.message();
@@ -106,6 +107,7 @@ TEST_F(ImageIntakeTest, PhotosOfAPaymentQRFillTheSamePaymentAsItsText) {
 }
 
 TEST_F(ImageIntakeTest, PicturesWithoutAPaymentCodeOrBeyondTheLimits) {
+  VEL_SKIP_WITHOUT_TOOLS("rsvg-convert", "convert");
   const std::string clean = pictures_->Of(SampleTexts().at("QR_EPC_DE"), "clean.png");
   std::string oversized = clean;
   oversized.resize(kImageByteLimit + 1, '\0');

@@ -74,7 +74,10 @@ class PDFInvoices {
 
 class PDFIntakeTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { invoices_ = new PDFInvoices; }
+  // Printed once for the tests that read them, where Chromium can print.
+  static void SetUpTestSuite() {
+    if (testing::UnavailableTool({"chromium"}).empty()) invoices_ = new PDFInvoices;
+  }
   static void TearDownTestSuite() { delete invoices_; }
   void SetUp() override { testing::InstallTestSettings(); }
 
@@ -86,6 +89,7 @@ class PDFIntakeTest : public ::testing::Test {
 PDFInvoices* PDFIntakeTest::invoices_ = nullptr;
 
 TEST_F(PDFIntakeTest, PrintedInvoicesReadAsTheirPastedText) {
+  VEL_SKIP_WITHOUT_TOOLS("chromium");
   for (const auto& [name, pdf] : invoices_->pdfs) {
     SCOPED_TRACE(name);
     ASSERT_THAT(pdf, ::testing::StartsWith("%PDF"));
@@ -120,6 +124,7 @@ TEST_F(PDFIntakeTest, PrintedInvoicesReadAsTheirPastedText) {
 }
 
 TEST_F(PDFIntakeTest, PasswordsLockOrOnlyRestrict) {
+  VEL_SKIP_WITHOUT_TOOLS("chromium", "qpdf");
   const std::string number = "RPT-2024-0917";
   Result<ExtractedInvoiceReport> locked = readPDF(invoices_->encrypted("en", "user-secret"));
   ASSERT_FALSE(locked.ok());

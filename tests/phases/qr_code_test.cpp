@@ -34,6 +34,7 @@ int viewBoxSide(const std::string& svg) {
 
 // The code as a phone sees it: rendered by librsvg, read back by zbar.
 TEST(ScannableQRCode, RendersAndScansBackToTheExactPayload) {
+  VEL_SKIP_WITHOUT_TOOLS("rsvg-convert", "zbarimg");
   const domain::PaymentInstruction payments[] = {
       beneficiary("Rheintal Praezisionstechnik GmbH", "DE70500400000642871530", "COBADEFF", 6480000, "EUR",
                   "Invoice RPT-2024-0917 CNC milling spindles"),

@@ -3,10 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <vector>
+
+#include "testing/address_space.h"
+#include "testing/system_traits.h"
 
 namespace vel::support {
 namespace {
@@ -40,7 +41,7 @@ TEST(RunInBoundedChild, AnswersWhateverTheWorkDoes) {
   limits.OutputBytes = 1000;
   struct Case {
     const char* task;
-    const char* want;  // the text, or the error's start after "error: "
+    std::string want;  // the text, or the error's start after "error: "
   };
   const Case cases[] = {
       {"test-echo", "echo: the input \xE1\x83\x90"},
@@ -48,7 +49,7 @@ TEST(RunInBoundedChild, AnswersWhateverTheWorkDoes) {
       {"test-throw", "error: thrown"},
       {"test-loop", "error: timed out"},
       {"test-chatty", "error: output over the limit"},
-      {"test-abort", "error: child ended by signal 6"},
+      {"test-abort", std::string("error: ") + testing::kAbortedChildAnswer},
       {"test-exit", "error: child exited with status 3"},
       {"no-such-task", "error: unknown child task no-such-task"},
   };
@@ -76,13 +77,14 @@ TEST(RunInBoundedChild, AllowanceCountsFromWhatTheParentHasMapped) {
   ChildLimits limits;
   limits.AddressSpaceBytes = size_t{64} << 20;
   const size_t reserved = size_t{2} << 30;
-  void* parent_reservation = mmap(nullptr, reserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  ASSERT_NE(parent_reservation, MAP_FAILED);
+  void* parent_reservation = testing::ReserveAddressSpace(reserved);
+  ASSERT_NE(parent_reservation, nullptr);
   Result<std::string> small = RunInBoundedChild("test-16mib", "", limits);
   Result<std::string> huge = RunInBoundedChild("test-256mib", "", limits);
-  munmap(parent_reservation, reserved);
+  testing::ReleaseAddressSpace(parent_reservation, reserved);
   ASSERT_TRUE(small.ok()) << small.message();
   EXPECT_EQ(*small, "x");
+  if (const std::string why = testing::JobMemoryLimitUnenforced(); !why.empty()) GTEST_SKIP() << why;
 #if !defined(__SANITIZE_ADDRESS__)
   EXPECT_FALSE(huge.ok());
 #endif

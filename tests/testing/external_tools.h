@@ -3,61 +3,70 @@
 // a scratch folder of the test's own.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "testing/child_process.h"
 #include "testing/files.h"
-
-extern char** environ;
 
 namespace vel::testing {
 
 struct ToolRun {
-  int ExitCode = -1;   // -1 when the tool could not be started or was killed
+  int ExitCode = -1;   // -1 when the tool could not be started
   std::string Output;  // what it wrote to standard output
 };
 
-// Runs argv[0] (looked up on PATH) with no shell in between; standard error
-// is kept beside the output file for failure messages.
+// Runs argv[0] (looked up on PATH) with no shell in between and waits for
+// its end; standard error is kept beside the output file for failure
+// messages.
 inline ToolRun RunTool(const std::vector<std::string>& argv, const std::filesystem::path& scratch) {
   const std::string out_path = (scratch / "tool.out").string();
   const std::string err_path = (scratch / "tool.err").string();
-  posix_spawn_file_actions_t io;
-  posix_spawn_file_actions_init(&io);
-  posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&io, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&io, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
   ToolRun run;
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], &io, nullptr, args.data(), environ) == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&io);
+  ChildProcess tool(argv, {}, out_path, err_path);
+  if (tool.started()) run.ExitCode = tool.WaitExit(std::chrono::hours(24)).value_or(-1);
   run.Output = ReadFile(out_path);
   if (run.ExitCode != 0) run.Output += ReadFile(err_path);
   return run;
 }
 
-// A fresh folder under the system's temporary folder, removed with the
-// object.
+// The first of the tools that cannot run on this system, with the reason;
+// "" when all can.
+inline std::string UnavailableTool(std::initializer_list<std::string> tools) {
+  for (const std::string& tool : tools) {
+    if (std::string why = ToolUnavailable(tool); !why.empty()) return why;
+  }
+  return "";
+}
+
+// Skips the test, naming the tool, when one of the tools it needs cannot run
+// on this system.
+#define VEL_SKIP_WITHOUT_TOOLS(...)                                                               \
+  if (const std::string vel_missing_tool = ::vel::testing::UnavailableTool({__VA_ARGS__});        \
+      !vel_missing_tool.empty())                                                                  \
+  GTEST_SKIP() << vel_missing_tool
+
+// A fresh folder under the system's temporary folder that only its owner
+// may enter, removed with the object.
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vel-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() / ("vel-test-" + std::to_string(random()));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) {
+        std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+        path_ = candidate;
+      }
+    }
   }
   ~ScratchDir() {
     std::error_code ignored;

@@ -3,11 +3,7 @@
 // that reaches a registered route is recorded before it is answered.
 #pragma once
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -17,6 +13,7 @@
 #include <vector>
 
 #include "server/connection_server.h"
+#include "testing/loopback_socket.h"
 
 namespace vel::testing {
 
@@ -111,16 +108,10 @@ inline FakePeer::Answer Reply(int status, std::string body, std::string type = "
 // A loopback port on which nothing listens: bound once to learn a free
 // number, then released.
 inline int UnusedLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
+  const SocketHandle s = OpenTCPSocket();
+  const int port = BindToLoopback(s, 0);
+  CloseSocket(s);
+  return port;
 }
 
 }  // namespace vel::testing

@@ -2,40 +2,32 @@
 // that stop half way, bodies that stall, requests that arrive together.
 #pragma once
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
+
+#include "testing/loopback_socket.h"
 
 namespace vel::testing {
 
 class RawConnection {
  public:
-  explicit RawConnection(int port, int recv_timeout_sec = 10) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    timeval tv{recv_timeout_sec, 0};
-    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  explicit RawConnection(int port, int recv_timeout_sec = 10) : fd_(OpenTCPSocket()) {
+    connected_ = ConnectToLoopback(fd_, port);
+    SetReceiveTimeout(fd_, recv_timeout_sec);
   }
-  ~RawConnection() { close(fd_); }
+  ~RawConnection() { CloseSocket(fd_); }
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool connected() const { return connected_; }
   void Send(const std::string& s) {
-    ASSERT_EQ(send(fd_, s.data(), s.size(), MSG_NOSIGNAL), static_cast<ssize_t>(s.size()));
+    ASSERT_EQ(SendBytes(fd_, s.data(), s.size()), static_cast<long>(s.size()));
   }
   // Sends what it can; false once the server no longer takes bytes.
   bool TrySend(const std::string& s) {
-    return send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size());
+    return SendBytes(fd_, s.data(), s.size()) == static_cast<long>(s.size());
   }
   // Reads until `count` answers have arrived (each with its Content-Length),
   // the server closes, or the receive time-out passes.
@@ -62,9 +54,9 @@ class RawConnection {
   bool ClosedByServer() {
     for (;;) {
       char chunk[4096];
-      ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+      const long n = ReceiveBytes(fd_, chunk, sizeof chunk);
       if (n == 0) return true;
-      if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+      if (n < 0) return !ReceiveTimedOut();
       buf_.append(chunk, static_cast<size_t>(n));
     }
   }
@@ -80,13 +72,13 @@ class RawConnection {
  private:
   bool receive() {
     char chunk[65536];
-    ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+    const long n = ReceiveBytes(fd_, chunk, sizeof chunk);
     if (n <= 0) return false;
     buf_.append(chunk, static_cast<size_t>(n));
     return true;
   }
 
-  int fd_;
+  SocketHandle fd_;
   bool connected_ = false;
   std::string buf_;
 };

@@ -2,14 +2,14 @@
 // previous values back afterwards.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/environment.h"
+#include "testing/process_environment.h"
 
 namespace vel::testing {
 
@@ -21,29 +21,26 @@ class ScopedEnv {
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
       if (it->second) {
-        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+        SetVariable(it->first, *it->second);
       } else {
-        ::unsetenv(it->first.c_str());
+        UnsetVariable(it->first);
       }
     }
   }
 
   ScopedEnv& Set(const std::string& name, const std::string& value) {
     save(name);
-    ::setenv(name.c_str(), value.c_str(), 1);
+    SetVariable(name, value);
     return *this;
   }
   ScopedEnv& Unset(const std::string& name) {
     save(name);
-    ::unsetenv(name.c_str());
+    UnsetVariable(name);
     return *this;
   }
 
  private:
-  void save(const std::string& name) {
-    const char* v = std::getenv(name.c_str());
-    saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-  }
+  void save(const std::string& name) { saved_.emplace_back(name, support::EnvironmentValue(name.c_str())); }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
@@ -52,9 +49,9 @@ class ScopedEnv {
 class ScopedProfile {
  public:
   explicit ScopedProfile(const std::string& tag)
-      : dir_(std::filesystem::temp_directory_path() / ("vel-" + tag + "-" + std::to_string(::getpid()))) {
+      : dir_(std::filesystem::temp_directory_path() / ("vel-" + tag + "-" + std::to_string(CurrentProcessID()))) {
     std::filesystem::remove_all(dir_);
-    env_.Set("USERPROFILE", dir_.string());
+    env_.Set("USERPROFILE", dir_.u8string());
   }
   ~ScopedProfile() { std::filesystem::remove_all(dir_); }
 

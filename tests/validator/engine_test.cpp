@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@ namespace vel::validator {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::MatchesRegex;
 
 std::vector<std::string> ruleIDs(const std::vector<domain::Finding>& findings) {
   std::vector<std::string> ids;
@@ -106,9 +106,9 @@ TEST(ProcessAndValidate, FillsMissingIdentifiersAndKeepsGivenOnes) {
   domain::PaymentInstruction p = cleanPayment();
   p.ChargeBearer = "";
   ProcessAndValidate(&p);
-  EXPECT_THAT(p.MessageID, MatchesRegex("VEL-GE-[0-9]{14}"));
+  EXPECT_TRUE(std::regex_match(p.MessageID, std::regex("VEL-GE-[0-9]{14}"))) << p.MessageID;
   EXPECT_EQ(p.InstructionID, p.MessageID + "-1");
-  EXPECT_THAT(p.EndToEndID, MatchesRegex("GE-E2E-[0-9]{6}"));
+  EXPECT_TRUE(std::regex_match(p.EndToEndID, std::regex("GE-E2E-[0-9]{6}"))) << p.EndToEndID;
   EXPECT_EQ(p.EndToEndID.substr(7), p.MessageID.substr(15));  // the same moment, hhmmss
   EXPECT_EQ(p.ExecutionDate, support::FormatDate(support::Timestamp::NowUTC()));
   EXPECT_EQ(p.ExecutionDate, support::FormatDate(p.CreatedAt));

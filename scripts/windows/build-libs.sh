@@ -428,7 +428,15 @@ main() {
 
   ensure_deb_src
   $SUDO apt-get update -qq
+  local entry pkg builder
 
+  # Every source first: the downloads and apt's work are over within the
+  # first minute, and a build running beside other apt users (CI) stays out
+  # of their way afterwards.
+  for entry in "${FIRST[@]}" "${LANE_NETWORK[@]}" "${LANE_PICTURES[@]}"; do
+    read -r pkg builder <<<"$entry"
+    if [ "$pkg" != "-" ]; then fetch "$pkg" "$work/src/$pkg"; fi
+  done
   build_lane "${FIRST[@]}" || return 1
   if [ ! -d "$work/prefix-pictures" ]; then
     cp -a "$prefix" "$work/prefix-pictures.tmp"

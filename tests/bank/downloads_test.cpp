@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -92,7 +93,8 @@ TEST_F(DownloadsTest, FailuresAreReturned) {
 
 TEST_F(DownloadsTest, ConcurrentSavesOfOneNameNeverLeaveAMixedOrPartFile) {
   // Two report runs at once write the same names; whoever reads the file
-  // meanwhile (or afterwards) must find one whole version.
+  // meanwhile (or afterwards) must find one whole version; Windows may
+  // refuse a reader the file for the moment of a replacement.
   const std::string a(1 << 18, 'a');
   const std::string b(3 << 17, 'b');
   auto whole = [&](const std::string& got) { return got == a || got == b; };
@@ -105,12 +107,21 @@ TEST_F(DownloadsTest, ConcurrentSavesOfOneNameNeverLeaveAMixedOrPartFile) {
       for (int i = 0; i < 40; ++i) (void)SaveArbitraryFileToDownloads("same.json", *content);
     });
   }
-  size_t torn = 0;
+  size_t torn = 0, unopenable = 0;
   for (int i = 0; i < 200; ++i) {
-    if (!whole(testing::ReadFile(path))) ++torn;
+    std::ifstream in(support::PathFromUTF8(path), std::ios::binary);
+    if (!in) {
+      ++unopenable;
+      continue;
+    }
+    std::stringstream got;
+    got << in.rdbuf();
+    if (!whole(got.str())) ++torn;
   }
   for (auto& w : writers) w.join();
   EXPECT_EQ(torn, 0u);
+  if (testing::kReplacedFilesStayOpenable) EXPECT_EQ(unopenable, 0u);
+  EXPECT_LT(unopenable, 200u);
   EXPECT_TRUE(whole(testing::ReadFile(path)));
   // No temporary file stays behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(downloads()), fs::directory_iterator()), 1);

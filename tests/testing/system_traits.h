@@ -4,6 +4,9 @@
 //                             Linux ("address already in use"); elsewhere it
 //                             is the system's own text, which tests only see
 //                             is there
+//   kReplacedFilesStayOpenable  whether a reader can always open a file
+//                             while another replaces it (a rename is
+//                             atomic for readers on POSIX)
 //   kFilesHaveModeBits        whether files carry POSIX mode bits
 //   JobMemoryLimitUnenforced  why a child's memory cap cannot be seen
 //                             working here, "" when it can

@@ -7,6 +7,7 @@ namespace vel::testing {
 
 inline constexpr const char* kAbortedChildAnswer = "child ended by signal 6";
 inline constexpr bool kReasonsAreLinuxTexts = true;
+inline constexpr bool kReplacedFilesStayOpenable = true;
 inline constexpr bool kFilesHaveModeBits = true;
 inline std::string JobMemoryLimitUnenforced() { return ""; }
 

@@ -10,6 +10,9 @@ namespace vel::testing {
 // The C library's abort() ends the process with status 3.
 inline constexpr const char* kAbortedChildAnswer = "child exited with status 3";
 inline constexpr bool kReasonsAreLinuxTexts = false;
+// A file being replaced by another (MoveFileExW) refuses to open for a
+// moment (Windows refuses the open while the replacement is under way).
+inline constexpr bool kReplacedFilesStayOpenable = false;
 inline constexpr bool kFilesHaveModeBits = false;
 
 // Wine accepts a job object's memory limit but does not hold a process to

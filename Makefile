@@ -66,9 +66,15 @@ windows-libs:
 # The Windows program and its installer, cross-built with MinGW-w64:
 # build-windows/vel-terminal.exe and build-windows/VEL-TIRA-Setup-<version>.exe.
 # The folder is configured with the test programs, which only windows-test
-# builds.
+# builds. Its cached library paths are dropped when the libraries' cache
+# folder changed (a new build script means a new folder).
 WINDOWS_BUILD_DIR ?= build-windows
 windows: windows-libs
+	@libs=$$(bash scripts/windows/build-libs.sh --prefix); \
+	if [ -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt ] && ! grep -qF "$$libs" $(WINDOWS_BUILD_DIR)/CMakeCache.txt; then \
+		echo "windows: the libraries changed; configuring $(WINDOWS_BUILD_DIR) afresh"; \
+		rm -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt; \
+	fi
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 		-DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=ON
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target vel-terminal windows-installer

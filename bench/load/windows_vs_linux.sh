@@ -13,16 +13,8 @@ runs=${RUNS:-5}
 requests=${REQUESTS:-300}
 port=18397
 body=bench/load/process_de.json
-work=$(mktemp -d)
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$work/prefix HOME=$work
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-wineboot -i >/dev/null 2>&1
+. tests/windows/lib/wine_session.sh
+export HOME=$work
 
 cat >"$work/windows-terminal" <<WRAPPER
 #!/usr/bin/env bash
@@ -45,21 +37,21 @@ measure() {  # name, program
     local t0 t1
     t0=$(date +%s%N)
     "$program" -headless -port "$port" >/dev/null 2>&1 &
-    pid=$!
+    server=$!
     until curl -sf --noproxy '*' "http://127.0.0.1:$port/api/ge/banks" -o /dev/null; do sleep 0.01; done
     t1=$(date +%s%N)
     starts+=($(((t1 - t0) / 1000000)))
-    kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    kill "$server"; wait "$server" 2>/dev/null || true; server=""
     wineserver -w 2>/dev/null || true
   done
   "$program" -headless -port "$port" >/dev/null 2>&1 &
-  pid=$!
+  server=$!
   until curl -sf --noproxy '*' "http://127.0.0.1:$port/api/ge/banks" -o /dev/null; do sleep 0.01; done
   for _ in $(seq 20); do  # warm-up
     curl -sf --noproxy '*' -H 'Content-Type: application/json' --data-binary "@$body" \
       "http://127.0.0.1:$port/api/ge/process" -o /dev/null
   done
-  local server_pids=("$pid" $(pgrep -x wineserver || true))
+  local server_pids=("$server" $(pgrep -x wineserver || true))
   local before after t0 t1
   before=$(ticks "${server_pids[@]}")
   t0=$(date +%s%N)
@@ -69,7 +61,7 @@ measure() {  # name, program
   done
   t1=$(date +%s%N)
   after=$(ticks "${server_pids[@]}")
-  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+  kill "$server"; wait "$server" 2>/dev/null || true; server=""
   local hz; hz=$(getconf CLK_TCK)
   local median; median=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
   printf '%-8s start-up to first answer: median %s ms (%s); process: %.2f ms CPU per request, %.2f ms wall per request\n' \

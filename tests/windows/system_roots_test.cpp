@@ -8,12 +8,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "testing/files.h"
 #include "transport/http_client.h"
 #include "transport/system_roots.h"
 
@@ -21,13 +20,6 @@ namespace vel::bank {
 namespace {
 
 std::string fixture(const std::string& name) { return std::string(VEL_SOURCE_DIR) + "/tests/fixtures/tls/" + name; }
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A loopback server over TLS whose certificate the test root signed.
 class TestRootServer {
@@ -85,14 +77,14 @@ TEST(WindowsSystemRoots, TheClientVerifiesAgainstTheStoreOrTheConfiguredRoots) {
   TestRootServer server;
   EXPECT_FALSE(fetch(server.url(), "").ok()) << "a server whose root is in no store was trusted";
 
-  auto configured = fetch(server.url(), readFile(fixture("ca.pem")));
+  auto configured = fetch(server.url(), testing::ReadFile(fixture("ca.pem")));
   ASSERT_TRUE(configured.ok()) << configured.message();
   EXPECT_EQ(configured->Status, 200);
   EXPECT_EQ(configured->Body, R"({"amount":"150.00"})");
 
   // Roots from the settings replace the store: this certificate signed
   // nothing the server shows.
-  EXPECT_FALSE(fetch(server.url(), readFile(fixture("client.pem"))).ok());
+  EXPECT_FALSE(fetch(server.url(), testing::ReadFile(fixture("client.pem"))).ok());
 }
 
 }  // namespace

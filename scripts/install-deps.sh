@@ -6,7 +6,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib/install-missing.sh"
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git
   libre2-dev libutf8proc-dev libcpp-httplib-dev nlohmann-json3-dev
   libcurl4-openssl-dev libssl-dev libzip-dev zlib1g-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,10 +1,10 @@
 // Who may call the officer-side service. The terminal's loopback guard
 // applies (Host must be a loopback name, no state change from a foreign
 // page), except that the terminal's page, served from its own port, is
-// admitted too: it reads the lists and posts the sandbox sync directly, and
+// admitted too: it reads the lists directly, and
 // its answers carry the CORS headers that let the browser hand them over.
-// Writes also need the officer key in X-VEL-Key, except the sandbox sync
-// from the terminal's page (which holds no key).
+// Writes also need the officer key in X-VEL-Key (the page's own writes go
+// through the terminal, which holds the key).
 #pragma once
 
 #include <optional>

@@ -7,7 +7,8 @@
 //   POST /api/payments/{id}/{release|settle|reject|hold}   officer actions (key)
 //   GET  /api/charges                          {"messages": [fee records]}
 //   POST /api/money/sync-sandbox               the bank sandbox's balances and movements into
-//                                              the book (key, or the terminal's page)
+//                                              the book (key; the configured gateway only)
+//   POST /api/key-proof                        proves the service holds the key (no key)
 //   GET  /api/audit[?limit=&full=1]            the audit chain: length, validity, newest entries
 //                                              (full=1: re-hash the whole chain)
 //   GET  /api/summary                          payments per booking state

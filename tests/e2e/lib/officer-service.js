@@ -17,20 +17,23 @@ function portFree(port) {
   });
 }
 
-async function startOfficerService({ terminalPort, limitMs = 60000 }) {
+// `port`: where it listens (the page's own address by default; a test that
+// puts something between the terminal and the service picks another).
+// `env`: settings overrides (VEL_<KEY>) for this run.
+async function startOfficerService({ terminalPort, port = OFFICER_PORT, env = {}, limitMs = 60000 }) {
   const deadline = Date.now() + limitMs;
   // Another checkout's tests may hold the port for a while: wait for it.
-  while (!(await portFree(OFFICER_PORT))) {
-    if (Date.now() > deadline) throw new Error(`port ${OFFICER_PORT} stays taken`);
+  while (!(await portFree(port))) {
+    if (Date.now() > deadline) throw new Error(`port ${port} stays taken`);
     await new Promise((r) => setTimeout(r, 250));
   }
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'vel-officer-e2e-'));
   const binary = process.env.VEL_OFFICER || path.join(path.dirname(process.env.VEL_TERMINAL), 'vel-officer');
   const settings = path.join(process.env.VEL_SOURCE_DIR, 'config', 'demo-settings.conf');
-  const proc = spawn(binary, ['-port', String(OFFICER_PORT), '-terminal-port', String(terminalPort), '-data', data], {
-    env: { ...process.env, VEL_SETTINGS_FILE: settings }, stdio: ['ignore', 'ignore', 'inherit'],
+  const proc = spawn(binary, ['-port', String(port), '-terminal-port', String(terminalPort), '-data', data], {
+    env: { ...process.env, VEL_SETTINGS_FILE: settings, ...env }, stdio: ['ignore', 'ignore', 'inherit'],
   });
-  const base = `http://127.0.0.1:${OFFICER_PORT}`;
+  const base = `http://127.0.0.1:${port}`;
   while (true) {
     if (proc.exitCode !== null) throw new Error(`vel-officer exited early with code ${proc.exitCode}`);
     try {
@@ -52,6 +55,10 @@ async function startOfficerService({ terminalPort, limitMs = 60000 }) {
       const data = await res.json();
       if (!res.ok) throw new Error(`${action} ${id}: HTTP ${res.status} ${data.error}`);
       return data;
+    },
+    // The booked payments, newest first.
+    async payments() {
+      return (await fetch(`${base}/api/payments`)).json();
     },
     async stop() {
       if (proc.exitCode === null) {

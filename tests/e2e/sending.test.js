@@ -40,15 +40,16 @@ test('a payment held on the terminal cannot be sent, and says why', async () => 
 test('an edit then Send sends the new amount, and the bar says what was received', async () => {
   await afterRun(page, () => hook(page, 'scenario-GEL').click());
   await page.fill('#Amount', '4321.50');
-  // Right after the edit the result is stale: the buttons wait for the check.
-  assert.equal(await hook(page, 'send').first().isDisabled(), true);
+  // Right after the edit the result is stale: the buttons wait for the
+  // check (a press is taken and waits for it).
+  assert.equal(await hook(page, 'send').first().getAttribute('aria-disabled'), 'true');
   assert.equal(await hook(page, 'send-reason').first().textContent(), 'Checking your changes…');
   await send();
   const [booked] = await officer.payments();
   assert.equal(booked.Amount.Decimal, '4321.50');
   assert.equal(await bar().getAttribute('data-outcome'), 'received');
   const text = await bar().innerText();
-  assert.match(text, new RegExp(`4,321\\.50 GEL to ${await page.inputValue('#CdtrName')}`));
+  assert.match(text, new RegExp(`4\u00a0321\\.50 GEL to ${await page.inputValue('#CdtrName')}`));
   assert.match(text, new RegExp(booked.ID));
 
   // Called by name right after an edit, the send waits for the fresh result.
@@ -60,24 +61,28 @@ test('an edit then Send sends the new amount, and the bar says what was received
 test('a held payment shows amber, a released one green after a refresh', async () => {
   await afterRun(page, () => hook(page, 'scenario-GEL').click());
   await send();
-  const ref = await page.inputValue('#receiptRef');
-  await officer.act(ref, 'hold', { note: 'missing contract' });
-  await hook(page, 'officer-bar').locator('[data-ob="refresh"]').click();
+  const held = await page.inputValue('#receiptRef');
+  await officer.act(held, 'hold', { note: 'missing contract' });
+  await bar().locator('[data-ob="refresh"]').click();
   await page.waitForFunction(() => document.querySelector('[data-test="officer-bar"]').dataset.state === 'wait');
   assert.match(await bar().innerText(), /under officer review/);
-  await page.screenshot({ path: shotPath('sending-held.png') });
+  await page.screenshot({ path: shotPath('sending-held') });
 
-  await officer.act(ref, 'review');
-  await officer.act(ref, 'release');
-  await hook(page, 'officer-bar').locator('[data-ob="refresh"]').click();
+  await page.fill('#Amount', '250.00');
+  await send();
+  const released = await page.inputValue('#receiptRef');
+  assert.notEqual(released, held);
+  await officer.act(released, 'release');
+  await bar().locator('[data-ob="refresh"]').click();
   await page.waitForFunction(() => /Released/.test(document.querySelector('[data-test="officer-bar"]').innerText));
   assert.equal(await bar().getAttribute('data-state'), 'ok');
+  await page.screenshot({ path: shotPath('sending-released') });
 });
 
 test('two payments made within one second are both booked', async () => {
   const before = (await officer.payments()).length;
   const answers = await page.evaluate(async () => {
-    const request = buildPayment();
+    const request = { ...buildPayment(), end_to_end_id: '' }; // identifiers made by the core
     const results = await Promise.all([1, 2].map(() => fetch('/api/ge/process', { method: 'POST', body: JSON.stringify(request) }).then((r) => r.json())));
     const sent = [];
     for (const r of results) {
@@ -125,7 +130,7 @@ test('a lost answer is an unknown outcome; the same message again books once', a
     await page.waitForFunction(() => !document.querySelector('[data-test="send"]').disabled);
     await send();
     assert.equal(await bar().getAttribute('data-state'), 'unknown', await bar().innerText());
-    assert.match(await bar().innerText(), /Outcome unknown[\s\S]*85,000\.00 GEL to/);
+    assert.match(await bar().innerText(), /Outcome unknown[\s\S]*85\u00a0000\.00 GEL to/);
     assert.equal((await behind.payments()).length, 1);
 
     // Checking finds the payment the service booked.
@@ -142,10 +147,10 @@ test('a lost answer is an unknown outcome; the same message again books once', a
     await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/dispatch-officer')), hook(page, 'officer-resend').click()]);
     await barSettled();
     assert.equal(await bar().getAttribute('data-outcome'), 'duplicate', await bar().innerText());
-    assert.match(await bar().innerText(), /Already received, nothing new booked[\s\S]*12,500\.00 GEL to/);
+    assert.match(await bar().innerText(), /Already received, nothing new booked[\s\S]*12\u00a0500\.00 GEL to/);
     const booked = await behind.payments();
     assert.deepEqual(booked.map((p) => p.Amount.Decimal), ['12500.00', '85000.00']);
-    await page.screenshot({ path: shotPath('sending-duplicate.png') });
+    await page.screenshot({ path: shotPath('sending-duplicate') });
   } finally {
     relay.closeAllConnections();
     await new Promise((r) => relay.close(r));

@@ -109,8 +109,9 @@ function followReceipt(facts) {
 
 function officerFailure(outcome, detail) {
   showOfficerBar({ state: outcome === 'unknown' ? 'unknown' : 'error', outcome, detail });
-  const key = outcome === 'unknown' ? 'barUnknown' : ERROR_HEADLINES[outcome] || 'officerReject';
-  notice(`${tr(key)} ${detail}`, outcome === 'unknown' ? 'warn' : 'bad');
+  // The bar keeps the details of an unknown outcome; the notice says what matters.
+  if (outcome === 'unknown') notice(tr('barUnknown'), 'warn');
+  else notice(`${tr(ERROR_HEADLINES[outcome] || 'officerReject')} ${detail}`, 'bad');
 }
 
 // Posts one message and shows what became of it.
@@ -146,8 +147,9 @@ async function dispatchToOfficerCore() {
   await settledResult();
   const why = sendRefusal();
   if (why) {
-    notice(sendRefusalText(why), 'bad');
-    if (amountFinding()) focusField('Amount');
+    const unreadable = amountFinding(); // never sent as the zero the core was given
+    notice(unreadable ? findingMessage(unreadable) : sendRefusalText(why), 'bad');
+    if (unreadable) focusField('Amount');
     return;
   }
   const xml = state.last.pain001_xml;

@@ -1,8 +1,11 @@
 // ---- What may be sent: the checked result of what the form says now ---------
-// The send buttons stay disabled, with the reason beside them, while the
-// payment is held on this terminal (it has blocking findings), while the
-// check of an edit is still to come, or while the form differs from what the
-// last result answers. A send started meanwhile waits for the fresh result.
+// The send buttons are disabled, with the reason beside them, while the
+// payment is held on this terminal (it has blocking findings) or nothing is
+// processed. While the check of an edit is still to come, or the form differs
+// from what the last result answers, they show as unavailable (aria-disabled)
+// but still take a press: leaving the field just edited starts its check, and
+// a disabled button would swallow that very click. A press then waits for
+// the fresh result and sends that, or says why not.
 
 // The form as the last result left it: rendering fills a few fields from the
 // result itself (the bank's name, the payer's BIC), which belong to it.
@@ -27,9 +30,11 @@ function sendRefusalText(why) { return trFill(why.key, { n: why.count }); }
 function sendGuardChanged() {
   if (!checkPending() && state.last && !formMatchesResult()) { scheduleRun(); return; }
   const why = sendRefusal();
+  const waiting = !!why && why.key === 'sendWaitCheck';
   $$('.send-btn').forEach((b) => {
-    b.disabled = state.dispatching || !!why;
-    if (state.dispatching) b.setAttribute('aria-busy', 'true'); else b.removeAttribute('aria-busy');
+    b.disabled = state.dispatching || (!!why && !waiting);
+    b.setAttribute('aria-disabled', String(state.dispatching || !!why));
+    if (state.dispatching || waiting) b.setAttribute('aria-busy', 'true'); else b.removeAttribute('aria-busy');
   });
   $$('[data-test="send-reason"]').forEach((el) => {
     el.textContent = why && !state.dispatching ? sendRefusalText(why) : '';

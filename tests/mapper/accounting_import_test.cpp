@@ -217,7 +217,7 @@ TEST(Parse1COrBalancePayload, DocumentNumberAndChargeBearer) {
     SCOPED_TRACE(number);
     const domain::PaymentInstruction inst = mustParse(number);
     EXPECT_EQ(inst.DocumentNumber, 1001);
-    EXPECT_THAT(inst.EndToEndID, ::testing::EndsWith("-1001"));
+    EXPECT_THAT(inst.EndToEndID, ::testing::ContainsRegex("-1001-[0-9A-F]{6}$"));
   }
   EXPECT_EQ(mustParse("E2E=ORDER-9\nНомер=5").EndToEndID, "ORDER-9");
 

@@ -5,6 +5,7 @@
 
 #include "book/audit_table.h"
 #include "book/bank_sync_table.h"
+#include "book/search_text.h"
 #include "support/strings.h"
 
 namespace vel::officer {
@@ -13,7 +14,8 @@ namespace {
 
 struct Migration {
   int version;
-  // For either database; {ROW_KEY} stands for the type of a numbered key.
+  // For either database; {ROW_KEY} stands for the type of a numbered key
+  // (nullptr: no statements).
   const char* sql;
   // What PostgreSQL needs beyond it (nullptr: nothing).
   const char* postgres;
@@ -92,6 +94,8 @@ const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> all = {
       {1, kInitialSchema, kPostgresInitialFunctions, AppendGenesisEntry},
       {2, kBankSyncSchema, nullptr, nullptr},
+      // The search finds grouped digits and umlauts spelled either way.
+      {3, nullptr, nullptr, RecomputeSearchTexts},
   };
   return all;
 }
@@ -124,7 +128,9 @@ Status Migrate(Database& db) {
     }
     if (*version >= m.version) continue;
     const std::string context = "migration " + std::to_string(m.version);
-    if (Status s = db.Exec(forDialect(m.sql, db.dialect())); !s) return WrapError(context, s.error());
+    if (m.sql != nullptr) {
+      if (Status s = db.Exec(forDialect(m.sql, db.dialect())); !s) return WrapError(context, s.error());
+    }
     if (m.postgres != nullptr && db.dialect() == Dialect::kPostgreSQL) {
       if (Status s = db.Exec(m.postgres); !s) return WrapError(context, s.error());
     }

@@ -48,6 +48,8 @@ function loadList() {
     list.again = true;  // asked for with other settings, maybe: read once more after this one
     return list.loading;
   }
+  $('refresh').dataset.loading = 'true';
+  $('listBox').setAttribute('aria-busy', 'true');
   list.loading = (async () => {
     const q = new URLSearchParams({ limit: PAGE_SIZE, offset: list.offset });
     if (list.book) q.set('book', list.book);
@@ -71,6 +73,8 @@ function loadList() {
     renderUpdated();
   })().finally(() => {
     list.loading = null;
+    delete $('refresh').dataset.loading;
+    $('listBox').removeAttribute('aria-busy');
     if (list.again) {
       list.again = false;
       loadList();

@@ -58,6 +58,12 @@ std::optional<ActionKind> actionKind(const std::string& name) {
   return std::nullopt;
 }
 
+// The rulepack's explanations of the rules, in every language, for the
+// console's findings.
+void serveRules(ApiResponse& res) {
+  writeJSON(res, 200, json::Object().Set("ok", true).Set("rules", library::Get().ClientRules));
+}
+
 std::string_view consolePage() {
   return {reinterpret_cast<const char*>(resources::kOfficerConsole), resources::kOfficerConsole_size};
 }
@@ -111,6 +117,7 @@ void OfficerService::route(const ApiRequest& req, ApiResponse& res) {
   if (path == kSandboxSyncPath && req.method == "POST") return HandleSandboxSync(book_, req, res);
   if (path == "/api/audit" && get) return serveAudit(req, res);
   if (path == "/api/summary" && get) return serveSummary(res);
+  if (path == "/api/rules" && get) return serveRules(res);
   if ((path == "/" || path == "/console") && get) return serveConsole(res);
   if (support::HasPrefix(path, kPaymentsPrefix)) {
     const std::string rest = path.substr(std::string(kPaymentsPrefix).size());

@@ -11,7 +11,9 @@ const { axeViolations } = require('./lib/axe');
 
 const NINO = 'key-nino-7c1';
 const LEVAN = 'key-levan-42e';
-const MUELLER = { creditor: 'Müller Maschinenbau GmbH', iban: 'DE89370400440532013000', amount: '12500.00', ccy: 'EUR' };
+const MUELLER = {
+  creditor: 'Müller Maschinenbau GmbH', iban: 'DE89370400440532013000', bic: 'COBADEFF', country: 'DE', amount: '12500.00', ccy: 'EUR',
+};
 
 let officer; let browser; let context; let page; let problems;
 let messages = 0;

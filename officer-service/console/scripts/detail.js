@@ -37,7 +37,7 @@ function renderFindings(r) {
   if (!findings.length) return html`<p>${tr('noFindings')}</p>`;
   return html`<ul class="findings" data-test="findings">${findings.map((f) => {
     const text = findingText(f);
-    return html`<li class="sev-${f.Severity}" data-test="finding"><span class="sev">${tr(`sev_${f.Severity}`)}</span>
+    return html`<li class="sev-${f.Severity}" data-test="finding" title="${f.Message}"><span class="sev">${tr(`sev_${f.Severity}`)}</span>
       ${text.title ? html`<b>${text.title}</b> — ` : ''}${text.detail} <span class="rule">${f.RuleID}</span></li>`;
   })}</ul>`;
 }

@@ -129,7 +129,6 @@ const TEXTS = {
     fam_ROUTING: 'Маршрут', fam_QR: 'QR-код', fam_IMPORT: 'Импорт', fam_OTHER: 'Проверка',
   },
 };
-const LOCALES = { en: 'en-GB', ka: 'ka-GE', ru: 'ru-RU' };
 let lang = 'en';
 const languageHandlers = [];
 

@@ -25,7 +25,7 @@ function renderRows() {
   } else {
     setHtml($('rows'), list.rows.map((p, i) => html`<tr tabindex="${i === Math.max(selected, 0) ? 0 : -1}"
       data-index="${i}" data-id="${p.ID}" aria-selected="${String(i === selected)}" data-test="row">
-      <td class="ref">${p.ID}</td><td class="date">${String(p.CreatedAt || '').slice(0, 10)}</td>
+      <td class="ref" title="${String(p.CreatedAt || '').slice(0, 10)}">${p.ID}</td><td class="date">${String(p.CreatedAt || '').slice(0, 10)}</td>
       <td class="name">${(p.Debtor || {}).Name}</td><td class="name">${(p.Creditor || {}).Name}</td>
       <td class="num">${amountText(p.Amount)}</td><td class="book book-${p.Book}">${tr(p.Book)}</td></tr>`));
   }
@@ -38,7 +38,7 @@ function renderRows() {
 
 function renderUpdated() {
   const t = list.updatedAt;
-  $('updated').textContent = t ? tr('updated', { time: t.toLocaleTimeString(LOCALES[lang] || 'en-GB') }) : '';
+  $('updated').textContent = t ? tr('updated', { time: clockText(t) }) : '';
 }
 
 // Reads the page of the list again; the rows are redrawn only when they

@@ -17,3 +17,4 @@ $('lang').value = TEXTS[storedLang] ? storedLang : 'en';
 setLang($('lang').value);
 renderDetail();
 loadList();
+loadRuleTexts();

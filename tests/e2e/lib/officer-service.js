@@ -19,15 +19,21 @@ function portFree(port) {
 }
 
 // A one-payment pain.001 as the terminal writes it (the golden foreign
-// transfer), with its own message id, amount, currency, beneficiary and IBAN.
-function pain001({ msgId, amount = '25000.50', ccy = 'USD', creditor = 'Anadolu Tekstil A.S.', iban = 'TR680001001000000000001234' }) {
+// transfer), with its own message id, amount, currency, beneficiary, IBAN,
+// bank and country.
+function pain001({
+  msgId, amount = '25000.50', ccy = 'USD', creditor = 'Anadolu Tekstil A.S.', iban = 'TR680001001000000000001234',
+  bic = 'TCZBTR2A', country = 'TR',
+}) {
   const golden = path.join(process.env.VEL_SOURCE_DIR, 'tests', 'fixtures', 'golden', 'pain001_foreign_usd.xml');
   return fs.readFileSync(golden, 'utf8')
     .replace('MSG-20261215-000002', msgId)
     .replaceAll('25000.50', amount)
     .replaceAll('"USD"', `"${ccy}"`).replace('<Ccy>USD</Ccy>', `<Ccy>${ccy}</Ccy>`)
     .replace('Anadolu Tekstil A.S.', creditor)
-    .replace('TR680001001000000000001234', iban);
+    .replace('TR680001001000000000001234', iban)
+    .replace('TCZBTR2A', bic)
+    .replaceAll('<Ctry>TR</Ctry>', `<Ctry>${country}</Ctry>`);
 }
 
 async function startOfficerService({ terminalPort, settings = {}, limitMs = 60000 }) {

@@ -18,9 +18,9 @@ std::string SearchKey(std::string_view query);
 // The stored search text of a payment: its identifications, names, accounts,
 // amount with its currency (also as "12500,00 EUR" and "12,500.00 EUR") and
 // remittance.
-std::string SearchTextOf(const PaymentRecord &p);
+std::string SearchTextOf(const PaymentRecord& p);
 
 // Recomputes the stored search text of every payment (a migration's work).
-Status RecomputeSearchTexts(Database &db);
+Status RecomputeSearchTexts(Database& db);
 
-} // namespace vel::officer
+}  // namespace vel::officer

@@ -13,7 +13,7 @@ namespace {
 using testing::Pain001Of;
 
 class SearchTest : public testing::OfficerServiceOnEachBookTest {
-protected:
+ protected:
   // A 12,500.00 EUR payment to Müller Maschinenbau (DE89 3704 0044 0532 0130
   // 00) beside a domestic one, as the terminal would send them.
   void SetUp() override {
@@ -21,24 +21,18 @@ protected:
     domain::PaymentInstruction p = testing::ForeignUSDPayment();
     p.Amount = {1250000, "EUR"};
     std::string xml = Pain001Of(p, "MSG-MUELLER");
-    xml = support::ReplaceAll(xml, "Anadolu Tekstil A.S.",
-                              "Müller Maschinenbau GmbH");
-    xml = support::ReplaceAll(xml, "TR680001001000000000001234",
-                              "DE89370400440532013000");
+    xml = support::ReplaceAll(xml, "Anadolu Tekstil A.S.", "Müller Maschinenbau GmbH");
+    xml = support::ReplaceAll(xml, "TR680001001000000000001234", "DE89370400440532013000");
     mueller_ = Answer(Submit(xml), 200)["ID"];
-    other_ =
-        Answer(Submit(Pain001Of(testing::DomesticGELPayment(), "MSG-OTHER")),
-               200)["ID"];
+    other_ = Answer(Submit(Pain001Of(testing::DomesticGELPayment(), "MSG-OTHER")), 200)["ID"];
   }
 
   // The references the search answers, newest first.
-  std::vector<std::string> Found(const std::string &query) {
+  std::vector<std::string> Found(const std::string& query) {
     httplib::Params q{{"q", query}};
-    json::Node list =
-        Answer(Get(httplib::append_query_params("/api/payments", q)), 200);
+    json::Node list = Answer(Get(httplib::append_query_params("/api/payments", q)), 200);
     std::vector<std::string> out;
-    for (const auto &p : list)
-      out.push_back(p["ID"]);
+    for (const auto& p : list) out.push_back(p["ID"]);
     return out;
   }
 
@@ -50,8 +44,8 @@ TEST_P(SearchTest, FindsGroupedDigitsAccountsAndNamesWithOrWithoutUmlauts) {
   const std::vector<std::string> mueller = {mueller_};
   const std::vector<std::string> none;
   const struct {
-    const char *query;
-    const std::vector<std::string> &want;
+    const char* query;
+    const std::vector<std::string>& want;
   } cases[] = {
       {"12 500", mueller},
       {"12\u00a0500,00 EUR", mueller},
@@ -68,7 +62,7 @@ TEST_P(SearchTest, FindsGroupedDigitsAccountsAndNamesWithOrWithoutUmlauts) {
       {"Mueler", none},
       {"DE89 3705", none},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
     EXPECT_EQ(Found(c.query), c.want);
   }
@@ -85,9 +79,7 @@ TEST_P(SearchTest, TheMigrationRecomputesASearchTextStoredTheOldWay) {
   EXPECT_EQ(Found("DE89 3704"), std::vector<std::string>{mueller_});
 }
 
-INSTANTIATE_TEST_SUITE_P(OnEachBook, SearchTest,
-                         ::testing::ValuesIn(testing::kEachBook),
-                         testing::BookKindName);
+INSTANTIATE_TEST_SUITE_P(OnEachBook, SearchTest, ::testing::ValuesIn(testing::kEachBook), testing::BookKindName);
 
-} // namespace
-} // namespace vel
+}  // namespace
+}  // namespace vel

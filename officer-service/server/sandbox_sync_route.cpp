@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "sandbox/sandbox_pull.h"
+#include "server/book_failure.h"
 #include "server/worker_pool.h"
 #include "support/strings.h"
 
@@ -55,7 +56,7 @@ void HandleSandboxSync(Book& book, const app::ApiRequest& req, app::ApiResponse&
   SandboxPull& got = pull->value();
   auto counts = book.RecordBankSync(got.Bank);
   if (!counts) {
-    app::writeError(res, 500, counts.message());
+    WriteBookFailure(res, counts.error());
     return;
   }
   SandboxSyncReport report;

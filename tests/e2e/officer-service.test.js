@@ -43,7 +43,7 @@ test('send, receipt ACWC, release in the console, receipt ACSP, journal with the
   await consolePage.goto(`${officer.base}/`);
   await hook(consolePage, 'row').first().waitFor();
   assert.deepEqual(await axeViolations(consolePage), [], 'console');
-  await hook(consolePage, 'officer-key').fill(officer.key);
+  await hook(consolePage, 'officer-key').fill(officer.officerKey);
   await hook(consolePage, 'officer-key').dispatchEvent('change');
   // Keyboard: "/" (outside a field) to the search, then into the list and
   // open the payment.

@@ -1,6 +1,6 @@
 // The real officer-side service (vel-officer, beside the terminal binary) on
 // 127.0.0.1:8080, where the terminal and its page expect it, over a book in a
-// temporary folder, with the demo settings (the demo officer key) and any
+// temporary folder, with the demo settings (the demo keys) and any
 // settings a test adds.
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
@@ -61,15 +61,19 @@ async function startOfficerService({ terminalPort, settings = {}, limitMs = 6000
     if (Date.now() > deadline) throw new Error('vel-officer does not answer');
     await new Promise((r) => setTimeout(r, 50));
   }
+  // The demo settings' submission key, and the first demo officer's key.
   const key = 'xyz';
+  const officerKey = 'demo-officer-key-1';
   return {
     base,
     key,
-    // An officer action on a payment (release, settle, reject, hold), as the
-    // console would post it; resolves to the answer's JSON.
-    async act(id, action, body = {}, actorKey = key) {
+    officerKey,
+    // An officer action on a payment (release, settle, reject, hold, review),
+    // as the console would post it, by the first demo officer (or `as`, an
+    // officer's key); resolves to the answer's JSON.
+    async act(id, action, body = {}, as = officerKey) {
       const res = await fetch(`${base}/api/payments/${encodeURIComponent(id)}/${action}`, {
-        method: 'POST', headers: { 'X-VEL-Key': actorKey, 'Content-Type': 'application/json' }, body: JSON.stringify(body),
+        method: 'POST', headers: { 'X-VEL-Key': as, 'Content-Type': 'application/json' }, body: JSON.stringify(body),
       });
       const data = await res.json();
       if (!res.ok) throw new Error(`${action} ${id}: HTTP ${res.status} ${data.error}`);

@@ -116,6 +116,7 @@ test('every action asks first with the figures; Escape and Cancel book nothing a
   }
   assert.equal(await page.evaluate(() => document.activeElement.dataset.test), 'confirm-cancel', 'Cancel first');
   assert.deepEqual(await axeViolations(page), [], 'the dialog');
+  await page.screenshot({ path: shotPath('officer-console-confirm') });
   // Tab stays inside the dialog.
   for (let i = 0; i < 5; i += 1) {
     await page.keyboard.press('Tab');
@@ -214,14 +215,18 @@ test('the list shows a new payment within 10 s by itself, keeping the selection'
 });
 
 test('Georgian: grouped amounts, the key error and findings in the language', async () => {
-  const id = await booked({ ...MUELLER, amount: '45000.00' });
+  // A Turkish bank for a German account: held, with findings the rulepack
+  // explains.
+  const id = await booked({ ...MUELLER, amount: '45000.00', bic: 'TCZBTR2A' });
   await open('ka');
   await signIn('not-a-key');
   await hook(page, 'who').filter({ hasText: 'ეს გასაღები ოფიცრის გასაღები არ არის.' }).waitFor();
   assert.deepEqual(await search(id), [id]);
   assert.match(await page.locator(`[data-test="row"][data-id="${id}"] td.num`).innerText(), /^45\s000,00 EUR$/);
   await choose(id);
-  assert.match(await hook(page, 'findings').innerText(), FINDINGS_KA);
+  const findings = await hook(page, 'findings').innerText();
+  assert.match(findings, /ბლოკირებს\s+მიმღების BIC-ის ქვეყანა არ ემთხვევა IBAN-ის ქვეყანას/);
+  assert.doesNotMatch(findings, /does not match/);
   await hook(page, 'reason').fill('AC01');
   await confirmAction('reject');
   await page.locator('.notice.bad', { hasText: 'ოფიცრის გასაღები არ იქნა მიღებული' }).waitFor();

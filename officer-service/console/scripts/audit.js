@@ -9,10 +9,18 @@ function actionText(action) {
   return hasText(`act_${action}`) ? tr(`act_${action}`) : action;
 }
 
-// Where a broken chain breaks, as the service names it.
+// Where a broken chain breaks, as the service names it: the payment, the
+// message or the entry, with its reason.
 function breakText(d) {
-  const ref = d.broken_payment || d.broken_at || d.payment || '';
-  return ref ? tr('chainBrokenAt', { ref }) : (d.error || d.reason || tr('chainUnknown'));
+  const breaks = Array.isArray(d.breaks) ? d.breaks : [];
+  if (!breaks.length) return tr('chainUnknown');
+  return breaks.map((b) => {
+    let where = tr('chainUnknown');
+    if (b.payment) where = tr('chainBrokenAt', { ref: b.payment });
+    else if (b.message) where = tr('chainBrokenMessage', { ref: b.message });
+    else if (b.index) where = tr('chainBrokenEntry', { index: b.index });
+    return b.reason ? `${where} (${b.reason})` : where;
+  }).join('; ');
 }
 
 function renderAudit() {
@@ -24,7 +32,7 @@ function renderAudit() {
     ? tr('chainValid', { length: d.length, head: String(d.head_hash || '').slice(0, 12) })
     : tr('chainBroken', { where: breakText(d) });
   const entries = Array.isArray(d.entries) ? d.entries : [];
-  setHtml($('auditRows'), entries.length ? entries.map((e) => html`<tr data-test="audit-row">
+  setHtml($('auditRows'), entries.length ? entries.map((e) => html`<tr data-test="audit-row" data-payment="${e.uuid}">
     <td class="date">${stampText(e.timestamp)}</td><td>${e.officer || tr('service')}</td>
     <td>${actionText(e.action)}</td><td class="ref">${e.uuid}</td><td>${tr(e.status)}</td>
     <td class="note">${e.note || ''}</td></tr>`) : html`<tr><td colspan="6">${tr('noAudit')}</td></tr>`);

@@ -10,9 +10,9 @@ function fact(label, value, test = '') {
 // count.
 function approvalsOf(r) {
   const a = r && r.approvals;
-  if (Array.isArray(a)) return r.approvals_needed ? { given: a.length, needed: r.approvals_needed, by: a } : null;
-  if (a && typeof a === 'object' && a.needed) return { given: a.given || 0, needed: a.needed, by: a.by || [] };
-  return null;
+  if (a && !Array.isArray(a) && typeof a === 'object' && a.needed) return { given: a.given || 0, needed: a.needed, by: a.by || [] };
+  const by = Array.isArray(a) ? a : [];
+  return r && r.approvals_needed ? { given: by.length, needed: r.approvals_needed, by } : null;
 }
 
 function approvalsText(r) {

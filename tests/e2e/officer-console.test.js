@@ -168,6 +168,7 @@ test('reason and note never carry over to another payment; hold and return to re
   assert.equal((await officer.payment(b)).Book, 'Ready');
 
   await hook(page, 'view-audit').click();
+  assert.equal(await hook(page, 'payments').isVisible(), false, 'the audit tab replaces the payments');
   const row = page.locator('[data-test="audit-row"]', { hasText: b }).first();
   await row.waitFor();
   assert.match(await row.innerText(), /Nino Beridze\s+Returned to review\s+PMT-\d+\s+Ready\s+Client confirmed/);
@@ -258,5 +259,12 @@ test('the layout holds at 1280 x 720 and 1024 x 768 in English and Georgian', as
     }
   }
   assert.deepEqual(await axeViolations(page), [], 'console');
+  // On paper: the list and the payment, without the controls.
+  await page.emulateMedia({ media: 'print' });
+  assert.equal(await hook(page, 'actions').isVisible(), false);
+  assert.equal(await hook(page, 'search').isVisible(), false);
+  assert.equal(await hook(page, 'detail-id').isVisible(), true);
+  await page.screenshot({ path: shotPath('officer-console-print'), fullPage: true });
+  await page.emulateMedia({ media: 'screen' });
   assert.deepEqual(problems, []);
 });

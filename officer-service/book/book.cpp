@@ -7,6 +7,7 @@
 #include "book/audit_table.h"
 #include "book/payment_seal.h"
 #include "book/schema.h"
+#include "book/search_text.h"
 #include "book/sequence.h"
 #include "book/transitions.h"
 #include "book/uetr.h"
@@ -115,14 +116,6 @@ Result<std::optional<StoredMessage>> messageByID(Database& db, const std::string
       StoredMessage{{st->Text(0), st->Text(1), st->Text(2), st->Text(3)}, st->Text(4), st->Text(5)});
 }
 
-std::string searchTextOf(const PaymentRecord& p) {
-  return support::ToLower(support::Join({p.ID, p.MsgID, p.InstrID, p.EndToEndID, p.UETR, p.Debtor.Name,
-                                         p.Debtor.OrgID, p.Debtor.Account, p.Creditor.Name, p.Creditor.OrgID,
-                                         p.Creditor.Account, p.CreditorAgent.BIC, p.Amount.Decimal, p.Amount.CCY,
-                                         p.Remittance, p.BatchID},
-                                        "\n"));
-}
-
 Status insertPayment(Database& db, int64_t seq, int64_t position, const PaymentRecord& p) {
   auto st = db.Prepare(
       "INSERT INTO payments (seq, ref, msg_id, position, pmt_inf_id, book, tx_sts, created_at, updated_at, "
@@ -136,7 +129,7 @@ Status insertPayment(Database& db, int64_t seq, int64_t position, const PaymentR
   fixed.Approvals.clear();
   fixed.ApprovalsNeeded = 0;
   st->Bind(1, seq).Bind(2, p.ID).Bind(3, p.MsgID).Bind(4, position).Bind(5, p.PmtInfID).Bind(6, p.Book);
-  st->Bind(7, p.TxSts).Bind(8, p.CreatedAt).Bind(9, p.UpdatedAt).Bind(10, searchTextOf(p));
+  st->Bind(7, p.TxSts).Bind(8, p.CreatedAt).Bind(9, p.UpdatedAt).Bind(10, SearchTextOf(p));
   st->Bind(11, json::Marshal(fixed));
   return st->Run();
 }
@@ -306,7 +299,7 @@ Result<std::vector<PaymentRecord>> Book::List(const ListQuery& query) {
                              " FROM payments p WHERE (?1 = '' OR p.book = ?1) AND (?2 = '' OR "
                              "instr(p.search_text, ?2) > 0) ORDER BY p.seq DESC LIMIT ?3 OFFSET ?4");
   if (!st) return st.error();
-  st->Bind(1, query.Book).Bind(2, support::ToLower(support::TrimSpace(query.Search)));
+  st->Bind(1, query.Book).Bind(2, SearchKey(query.Search));
   st->Bind(3, query.Limit).Bind(4, query.Offset);
   auto payments = readPayments(*reader_, *st);
   if (!payments) return payments.error();

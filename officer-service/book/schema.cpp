@@ -6,6 +6,7 @@
 #include "book/audit_table.h"
 #include "book/bank_sync_table.h"
 #include "book/payment_seal.h"
+#include "book/search_text.h"
 #include "messages/message_content.h"
 #include "support/strings.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 struct Migration {
   int version;
-  // For either database; {ROW_KEY} stands for the type of a numbered key.
+  // For either database; {ROW_KEY} stands for the type of a numbered key
+  // (nullptr: no statements).
   const char* sql;
   // What PostgreSQL needs beyond it (nullptr: nothing).
   const char* postgres;
@@ -139,6 +141,8 @@ const std::vector<Migration>& Migrations() {
       {1, kInitialSchema, kPostgresInitialFunctions, AppendGenesisEntry},
       {2, kBankSyncSchema, nullptr, nullptr},
       {3, kSealSchema, nullptr, sealExistingBook},
+      // The search finds grouped digits and umlauts spelled either way.
+      {4, nullptr, nullptr, RecomputeSearchTexts},
   };
   return all;
 }
@@ -172,7 +176,9 @@ Status Migrate(Database& db, int up_to) {
     }
     if (*version >= m.version) continue;
     const std::string context = "migration " + std::to_string(m.version);
-    if (Status s = db.Exec(forDialect(m.sql, db.dialect())); !s) return WrapError(context, s.error());
+    if (m.sql != nullptr) {
+      if (Status s = db.Exec(forDialect(m.sql, db.dialect())); !s) return WrapError(context, s.error());
+    }
     if (m.postgres != nullptr && db.dialect() == Dialect::kPostgreSQL) {
       if (Status s = db.Exec(m.postgres); !s) return WrapError(context, s.error());
     }

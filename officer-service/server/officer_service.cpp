@@ -63,6 +63,12 @@ std::optional<ActionKind> actionKind(const std::string& name) {
   return std::nullopt;
 }
 
+// The rulepack's explanations of the rules, in every language, for the
+// console's findings.
+void serveRules(ApiResponse& res) {
+  writeJSON(res, 200, json::Object().Set("ok", true).Set("rules", library::Get().ClientRules));
+}
+
 // The payment and action of an action's path: /api/payments/{id}/{action}.
 std::optional<std::pair<std::string, std::string>> actionPath(const std::string& path) {
   if (!support::HasPrefix(path, kPaymentsPrefix)) return std::nullopt;
@@ -140,6 +146,7 @@ void OfficerService::route(const ApiRequest& req, const std::string& officer, Ap
   if (path == "/api/audit" && get) return serveAudit(req, res);
   if (path == "/api/summary" && get) return serveSummary(res);
   if (path == "/api/officer" && get) return serveOfficer(req, res);
+  if (path == "/api/rules" && get) return serveRules(res);
   if ((path == "/" || path == "/console") && get) return serveConsole(res);
   if (support::HasPrefix(path, kPaymentsPrefix)) {
     const std::string rest = path.substr(std::string(kPaymentsPrefix).size());

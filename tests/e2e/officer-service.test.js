@@ -58,6 +58,7 @@ test('send, receipt ACWC, release in the console, receipt ACSP, journal with the
   await consolePage.waitForFunction((id) => document.querySelector('[data-test="detail-id"]')?.textContent.startsWith(id), ref);
   assert.match(await hook(consolePage, 'pain001').textContent(), new RegExp(`<EndToEndId>${e2e}</EndToEndId>`));
   await hook(consolePage, 'release').click();
+  await hook(consolePage, 'confirm-ok').click();
   await consolePage.waitForFunction(() => document.querySelector('[data-test="detail-book"]')?.textContent === 'Sent'
     || document.querySelector('.notice.bad'));
   assert.equal(await consolePage.locator('.notice.bad').count(), 0, await consolePage.locator('#notices').innerText());

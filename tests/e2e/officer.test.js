@@ -11,6 +11,7 @@ const { startOfficerService } = require('./lib/officer-service');
 const { openPage, hook, afterRun } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
 const { watchNotices } = require('./lib/notices');
+const sending = require('./lib/sending');
 
 const suite = terminalSuite({ open: true });
 let terminal; let officer; let browser; let page; let notes;
@@ -38,15 +39,8 @@ function pain002({ status, uetr, addtl, e2e = 'INV-DE-1' }) {
 const e2eOf = (xml) => (/<EndToEndId>([^<]+)</.exec(xml) || [])[1] || '';
 
 const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('vel.ge.acc.journal') || '[]'));
-const barSettled = () => page.waitForFunction(() => {
-  const state = document.querySelector('[data-test="officer-bar"]').dataset.state;
-  return state && state !== 'busy';
-});
-
-async function sendAndSettle() {
-  await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/dispatch-officer')), hook(page, 'send').first().click()]);
-  await barSettled();
-}
+const barSettled = () => sending.barSettled(page);
+const sendAndSettle = () => sending.sendAndSettle(page);
 
 test('the answers of the service: the bar, the receipt, its variant and the journal row', async () => {
   const cases = [

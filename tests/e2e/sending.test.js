@@ -7,6 +7,7 @@ const http = require('node:http');
 const { terminalSuite } = require('./lib/suite');
 const { startOfficerService, OFFICER_PORT } = require('./lib/officer-service');
 const { hook, afterRun, shotPath } = require('./lib/browser');
+const sending = require('./lib/sending');
 
 const suite = terminalSuite({ open: true });
 let terminal; let page; let officer;
@@ -17,14 +18,8 @@ before(async () => {
 after(async () => { await officer?.stop(); });
 
 const bar = () => hook(page, 'officer-bar');
-const barSettled = () => page.waitForFunction(() => {
-  const state = document.querySelector('[data-test="officer-bar"]').dataset.state;
-  return state && state !== 'busy';
-});
-async function send() {
-  await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/dispatch-officer')), hook(page, 'send').first().click()]);
-  await barSettled();
-}
+const barSettled = () => sending.barSettled(page);
+const send = () => sending.sendAndSettle(page);
 
 test('a payment held on the terminal cannot be sent, and says why', async () => {
   await afterRun(page, () => hook(page, 'scenario-FAULT').click());
@@ -144,8 +139,7 @@ test('a lost answer is an unknown outcome; the same message again books once', a
     await page.waitForFunction(() => !document.querySelector('[data-test="send"]').disabled);
     await send();
     assert.equal(await bar().getAttribute('data-state'), 'unknown', await bar().innerText());
-    await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/dispatch-officer')), hook(page, 'officer-resend').click()]);
-    await barSettled();
+    await sending.sendAndSettle(page, hook(page, 'officer-resend'));
     assert.equal(await bar().getAttribute('data-outcome'), 'duplicate', await bar().innerText());
     assert.match(await bar().innerText(), /Already received, nothing new booked[\s\S]*12\u00a0500\.00 GEL to/);
     const booked = await behind.payments();

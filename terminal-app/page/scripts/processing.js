@@ -43,6 +43,8 @@ async function processOnce(seq) {
     renderResult(state.last);
     rememberResultForm();
   } catch (err) {
+    // No result answers the form now: nothing may be sent until one does.
+    state.resultForm = '';
     setEngine('offline', `${res.error}; ${err && err.message || err}`);
   }
 }

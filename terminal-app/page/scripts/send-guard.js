@@ -11,13 +11,18 @@
 // result itself (the bank's name, the payer's BIC), which belong to it.
 function rememberResultForm() { state.resultForm = JSON.stringify(buildPayment()); }
 const formMatchesResult = () => state.resultForm !== '' && JSON.stringify(buildPayment()) === state.resultForm;
+// The last check failed outright (no core, no preview): no new one is
+// started by itself, and nothing is sent.
+const checkFailed = () => !!state.last && state.resultForm === '';
 const checkPending = () => !!state.timer || !!state.running;
 
 // Why the last result may not be sent now ({key, count}), or null.
 function sendRefusal() {
   const r = state.last;
-  if (checkPending() || (r && !formMatchesResult())) return { key: 'sendWaitCheck' };
-  if (!r || state.lastIsPreview || !r.pain001_xml) return { key: 'sendNothing' };
+  if (!r || checkFailed() || state.lastIsPreview || !r.pain001_xml) {
+    return checkPending() ? { key: 'sendWaitCheck' } : { key: 'sendNothing' };
+  }
+  if (checkPending() || !formMatchesResult()) return { key: 'sendWaitCheck' };
   const summary = resultSummary(r);
   if (!summary.can_release || (summary.block_count || 0) > 0) return { key: 'sendHeld', count: summary.block_count || 0 };
   return null;
@@ -28,7 +33,7 @@ function sendRefusalText(why) { return trFill(why.key, { n: why.count }); }
 // The buttons and the reason beside each; a dispatch on its way keeps them busy.
 // A form changed by a script without a check of its own gets one.
 function sendGuardChanged() {
-  if (!checkPending() && state.last && !formMatchesResult()) { scheduleRun(); return; }
+  if (!checkPending() && state.last && !checkFailed() && !formMatchesResult()) { scheduleRun(); return; }
   const why = sendRefusal();
   const waiting = !!why && why.key === 'sendWaitCheck';
   $$('.send-btn').forEach((b) => {
@@ -49,7 +54,7 @@ async function settledResult() {
   for (let round = 0; round < 4; round++) {
     if (state.timer) await runProcessing();
     else if (state.running) await state.running;
-    else if (state.last && !formMatchesResult()) await runProcessing();
+    else if (state.last && !checkFailed() && !formMatchesResult()) await runProcessing();
     else return;
   }
 }

@@ -324,7 +324,9 @@ TEST_F(OfficerRoutesTest, DispatchRequestFailures) {
     json::Node a = answerOf(r);
     EXPECT_EQ(a["ok"], false);
     EXPECT_EQ(a["error"].get<std::string>().rfind(tc.error_prefix, 0), 0u) << a["error"];
-    if (tc.outcome != nullptr) EXPECT_EQ(a["outcome"], tc.outcome);
+    if (tc.outcome != nullptr) {
+      EXPECT_EQ(a["outcome"], tc.outcome);
+    }
   }
 }
 

@@ -143,6 +143,14 @@ test('reason and note never carry over to another payment; hold and return to re
   await open();
   await signIn(NINO);
   await choose(a);
+  await hook(page, 'note').fill('Typed for A');
+  // A filter that does not list the payment lets go of it.
+  await hook(page, 'book-Hold').click();
+  await page.waitForFunction(() => !document.querySelector('[data-test="detail-id"]'));
+  assert.equal(await hook(page, 'note').inputValue(), '');
+  assert.equal(await hook(page, 'release').isDisabled(), true);
+  await hook(page, 'book-all').click();
+  await choose(a);
   await hook(page, 'reason').fill('AC01');
   await hook(page, 'note').fill('Wrong beneficiary for A');
   await choose(b);

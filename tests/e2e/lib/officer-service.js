@@ -67,6 +67,7 @@ async function startOfficerService({ terminalPort, settings = {}, limitMs = 6000
   return {
     base,
     key,
+    data,  // the data folder: the book is officer-book.sqlite in it
     officerKey,
     // An officer action on a payment (release, settle, reject, hold, review),
     // as the console would post it, by the first demo officer (or `as`, an

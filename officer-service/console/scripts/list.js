@@ -11,9 +11,11 @@ const list = {
 };
 
 function renderBooks() {
+  const focused = document.activeElement?.closest?.('#books [data-book]')?.dataset.book;
   setHtml($('books'), BOOKS.map((b) => html`<button type="button" role="tab" data-book="${b}"
     aria-selected="${String(list.book === b)}" data-test="book-${b || 'all'}">${tr(b || 'all')}
     (${b ? (list.counts[b] || 0) : (list.counts.total || 0)})</button>`));
+  if (focused !== undefined) $$('#books [data-book]').find((el) => el.dataset.book === focused)?.focus();
 }
 
 function selectedIndex() { return list.rows.findIndex((p) => p.ID === list.selectedId); }

@@ -27,6 +27,16 @@ constexpr const char* kLockTimeout = "SET lock_timeout = '15s'";
 // SQLSTATE of a lock not had within lock_timeout.
 constexpr std::string_view kLockNotAvailable = "55P03";
 
+// The failure is the connection's, not the statement's: libpq's own errors
+// (the socket closed, a write that failed) carry no SQLSTATE, the server's
+// say connection exception (08) or operator intervention (57P01 shutdown,
+// 57P02 crash, 57P03 starting up).
+bool connectionLost(const char* state) {
+  if (state == nullptr || *state == '\0') return true;
+  const std::string_view s(state);
+  return s.substr(0, 2) == "08" || s.substr(0, 3) == "57P";
+}
+
 // Server notices (a skipped CREATE IF NOT EXISTS, a ROLLBACK with nothing
 // to undo) are not the service's output.
 void ignoreNotice(void*, const char*) {}
@@ -184,7 +194,8 @@ Status PostgresDatabase::configureSession() {
 }
 
 Status PostgresDatabase::reconnectIfLost() {
-  if (in_transaction_ || PQstatus(conn_) == CONNECTION_OK) return {};
+  if (in_transaction_ || (PQstatus(conn_) == CONNECTION_OK && !lost_)) return {};
+  lost_ = false;
   PQreset(conn_);
   if (PQstatus(conn_) != CONNECTION_OK) {
     return BookError(BookFailure::kUnavailable, connectionFailure("connection lost").message);
@@ -198,8 +209,12 @@ Result<PostgresDatabase::ResultPtr> PostgresDatabase::checked(PGresult* raw) {
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return res;
   const std::string why = res ? trimmed(PQresultErrorMessage(res.get())) : "";
   const std::string text = "book: " + (why.empty() ? ScrubPasswords(trimmed(PQerrorMessage(conn_)), conninfo_) : why);
-  if (PQstatus(conn_) != CONNECTION_OK) return BookError(BookFailure::kUnavailable, text);
   const char* state = res ? PQresultErrorField(res.get(), PG_DIAG_SQLSTATE) : nullptr;
+  // libpq may still call the connection OK after the server closed it.
+  if (PQstatus(conn_) != CONNECTION_OK || connectionLost(state)) {
+    lost_ = true;
+    return BookError(BookFailure::kUnavailable, text);
+  }
   if (state != nullptr && state == kLockNotAvailable) return BookError(BookFailure::kBusy, text);
   return Error{text};
 }
@@ -208,7 +223,7 @@ Result<PostgresDatabase::ResultPtr> PostgresDatabase::send(const std::function<P
   for (int attempt = 0;; ++attempt) {
     if (Status s = reconnectIfLost(); !s) return s.error();
     auto res = checked(request());
-    if (res || in_transaction_ || attempt > 0 || PQstatus(conn_) == CONNECTION_OK) return res;
+    if (res || in_transaction_ || attempt > 0 || !lost_) return res;
   }
 }
 

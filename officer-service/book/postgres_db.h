@@ -67,6 +67,7 @@ class PostgresDatabase : public Database {
   PGconn* conn_;
   const std::string conninfo_;
   bool in_transaction_ = false;
+  bool lost_ = false;  // the last request found the connection closed
 };
 
 // The connection string with its passwords (the URI's user:password@ and

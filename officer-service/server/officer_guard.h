@@ -1,11 +1,11 @@
 // Who may call the officer-side service. The terminal's loopback guard
 // applies (Host must be a loopback name, no state change from a foreign
 // page), except that the terminal's page, served from its own port, is
-// admitted too: it reads the lists and posts the sandbox sync directly, and
+// admitted too: it reads the lists directly, and
 // its answers carry the CORS headers that let the browser hand them over.
 // Messages need the submission key (officer.api_key) in X-VEL-Key, and so
-// does the sandbox sync unless the terminal's page (which holds no key) posts
-// it; an officer's action needs that officer's own key (officer.officers).
+// does the sandbox sync (the page asks through the terminal, which holds the
+// key); an officer's action needs that officer's own key (officer.officers).
 #pragma once
 
 #include <optional>

@@ -8,6 +8,7 @@
 #include "messages/receipt.h"
 #include "messages/xml_document.h"
 #include "server/book_failure.h"
+#include "server/key_proof_route.h"
 #include "server/officer_guard.h"
 #include "server/page_security.h"
 #include "server/sandbox_sync_route.h"
@@ -117,10 +118,10 @@ void OfficerService::Dispatch(const ApiRequest& req, int own_port, bool oversize
     }
     officer = who.Name;
   } else if (isWrite(req.method)) {
-    // The terminal's page posts the sandbox sync itself and holds no officer
-    // key: its own origin admits that one write.
-    const bool page_sync = req.path == kSandboxSyncPath && FromTerminalPage(req, terminal_port_);
-    if (auto refusal = page_sync ? std::nullopt : CheckOfficerKey(req)) {
+    // Every other write needs the submission key, but the request that lets
+    // a caller check, before sending the key, that this service holds it.
+    const bool key_proof = req.path == kKeyProofPath;
+    if (auto refusal = key_proof ? std::nullopt : CheckOfficerKey(req)) {
       writeError(res, refusal->Status, refusal->Message);
       return;
     }
@@ -141,6 +142,7 @@ void OfficerService::route(const ApiRequest& req, const std::string& officer, Ap
   if (path == "/api/payments" && get) return listPayments(req, res);
   if (path == "/api/charges" && get) return listCharges(res);
   if (path == kSandboxSyncPath && req.method == "POST") return HandleSandboxSync(book_, req, res);
+  if (path == kKeyProofPath && req.method == "POST") return HandleKeyProof(req, res);
   if (path == "/api/audit" && get) return serveAudit(req, res);
   if (path == "/api/summary" && get) return serveSummary(res);
   if (path == "/api/officer" && get) return serveOfficer(req, res);

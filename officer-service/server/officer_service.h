@@ -10,7 +10,8 @@
 //   GET  /api/officer                          the officer whose key X-VEL-Key carries
 //   GET  /api/charges                          {"messages": [fee records]}
 //   POST /api/money/sync-sandbox               the bank sandbox's balances and movements into
-//                                              the book (key, or the terminal's page)
+//                                              the book (key; the configured gateway only)
+//   POST /api/key-proof                        proves the service holds the key (no key)
 //   GET  /api/audit[?limit=&full=1]            the audit chain: length, validity, breaks, checkpoint,
 //                                              newest entries (full=1: re-hash the whole chain and
 //                                              check every record it seals)

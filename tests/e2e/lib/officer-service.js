@@ -36,11 +36,15 @@ function pain001({
     .replaceAll('<Ctry>TR</Ctry>', `<Ctry>${country}</Ctry>`);
 }
 
-async function startOfficerService({ terminalPort, settings = {}, limitMs = 60000 }) {
+// `port`: where it listens (the page's own address by default; a test that
+// puts something between the terminal and the service picks another).
+// `settings`: the test's own settings after the demo ones; `env`: overrides
+// (VEL_<KEY>) in its environment.
+async function startOfficerService({ terminalPort, port = OFFICER_PORT, settings = {}, env = {}, limitMs = 60000 }) {
   const deadline = Date.now() + limitMs;
   // Another checkout's tests may hold the port for a while: wait for it.
-  while (!(await portFree(OFFICER_PORT))) {
-    if (Date.now() > deadline) throw new Error(`port ${OFFICER_PORT} stays taken`);
+  while (!(await portFree(port))) {
+    if (Date.now() > deadline) throw new Error(`port ${port} stays taken`);
     await new Promise((r) => setTimeout(r, 250));
   }
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'vel-officer-e2e-'));
@@ -49,10 +53,10 @@ async function startOfficerService({ terminalPort, settings = {}, limitMs = 6000
   const settingsFile = path.join(data, 'settings.conf');
   const demo = fs.readFileSync(path.join(process.env.VEL_SOURCE_DIR, 'config', 'demo-settings.conf'), 'utf8');
   fs.writeFileSync(settingsFile, demo + Object.entries(settings).map(([k, v]) => `\n${k} = ${v}`).join('') + '\n');
-  const proc = spawn(binary, ['-port', String(OFFICER_PORT), '-terminal-port', String(terminalPort), '-data', data], {
-    env: { ...process.env, VEL_SETTINGS_FILE: settingsFile }, stdio: ['ignore', 'ignore', 'inherit'],
+  const proc = spawn(binary, ['-port', String(port), '-terminal-port', String(terminalPort), '-data', data], {
+    env: { ...process.env, VEL_SETTINGS_FILE: settingsFile, ...env }, stdio: ['ignore', 'ignore', 'inherit'],
   });
-  const base = `http://127.0.0.1:${OFFICER_PORT}`;
+  const base = `http://127.0.0.1:${port}`;
   while (true) {
     if (proc.exitCode !== null) throw new Error(`vel-officer exited early with code ${proc.exitCode}`);
     try {
@@ -79,6 +83,10 @@ async function startOfficerService({ terminalPort, settings = {}, limitMs = 6000
       const data = await res.json();
       if (!res.ok) throw new Error(`${action} ${id}: HTTP ${res.status} ${data.error}`);
       return data;
+    },
+    // The booked payments, newest first.
+    async payments() {
+      return (await fetch(`${base}/api/payments`)).json();
     },
     // Submits a pain.001 with the submission key; resolves to the receipt.
     async submit(xml) {

@@ -4,6 +4,8 @@
 // that shows new payments by itself, the search, the audit tab, three
 // languages, and a layout that holds on small screens.
 const { test, before, after } = require('node:test');
+const { execFileSync } = require('node:child_process');
+const path = require('node:path');
 const assert = require('node:assert/strict');
 const { startOfficerService, pain001 } = require('./lib/officer-service');
 const { launchBrowser, hook, shotPath } = require('./lib/browser');
@@ -143,6 +145,14 @@ test('reason and note never carry over to another payment; hold and return to re
   await open();
   await signIn(NINO);
   await choose(a);
+  await hook(page, 'note').fill('Typed for A');
+  // A filter that does not list the payment lets go of it.
+  await hook(page, 'book-Hold').click();
+  await page.waitForFunction(() => !document.querySelector('[data-test="detail-id"]'));
+  assert.equal(await hook(page, 'note').inputValue(), '');
+  assert.equal(await hook(page, 'release').isDisabled(), true);
+  await hook(page, 'book-all').click();
+  await choose(a);
   await hook(page, 'reason').fill('AC01');
   await hook(page, 'note').fill('Wrong beneficiary for A');
   await choose(b);
@@ -267,4 +277,17 @@ test('the layout holds at 1280 x 720 and 1024 x 768 in English and Georgian', as
   await page.screenshot({ path: shotPath('officer-console-print'), fullPage: true });
   await page.emulateMedia({ media: 'screen' });
   assert.deepEqual(problems, []);
+});
+
+test('the audit tab names the payment whose record was changed in the book file', async () => {
+  const id = await booked({ amount: '777.00' });
+  execFileSync('sqlite3', [path.join(officer.data, 'officer-book.sqlite'),
+    `UPDATE payments SET record = replace(record, '777.00', '7770.00') WHERE ref = '${id}'`]);
+  await open();
+  await hook(page, 'view-audit').click();
+  await hook(page, 'audit-full').click();
+  await page.waitForFunction(() => document.querySelector('[data-test="chain"]').dataset.state === 'broken');
+  assert.match(await hook(page, 'chain').innerText(), new RegExp(`^Chain broken: at payment ${id}`));
+  await hook(page, 'lang').selectOption('ka');
+  assert.match(await hook(page, 'chain').innerText(), new RegExp(`^ჯაჭვი დარღვეულია: გადახდასთან ${id}`));
 });

@@ -53,6 +53,7 @@ function renderDetail() {
   $('reason').disabled = !r;
   $('note').disabled = !r;
   if (!r) {
+    setHtml($('detailBody'), '');
     $('pain001').textContent = '';
     $('pain002').textContent = '';
     return;

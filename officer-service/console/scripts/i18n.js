@@ -3,6 +3,7 @@ const TEXTS = {
   en: {
     title: 'Daduruz Uruv · Officer console', officerKey: 'Officer key', language: 'Language',
     skipToList: 'Skip to the payments', payments: 'Payments', search: 'Search', audit: 'Audit',
+    views: 'Views', books: 'Books',
     searchHint: 'Reference, name, account, amount… (press /)', colRef: 'Reference', colDate: 'Date',
     colDebtor: 'Payer', colCreditor: 'Beneficiary', colAmount: 'Amount', colBook: 'Book',
     prev: '← Newer', next: 'Older →', details: 'Payment', pickOne: 'Choose a payment from the list (↑ ↓ and Enter).',
@@ -45,6 +46,7 @@ const TEXTS = {
   ka: {
     title: 'დადურუზ ურუვი · ოფიცრის კონსოლი', officerKey: 'ოფიცრის გასაღები', language: 'ენა',
     skipToList: 'გადასვლა გადახდებზე', payments: 'გადახდები', search: 'ძიება', audit: 'აუდიტი',
+    views: 'ხედები', books: 'სტატუსები',
     searchHint: 'რეფერენსი, სახელი, ანგარიში, თანხა… (დააჭირეთ /)', colRef: 'რეფერენსი', colDate: 'თარიღი',
     colDebtor: 'გადამხდელი', colCreditor: 'მიმღები', colAmount: 'თანხა', colBook: 'სტატუსი',
     prev: '← ახალი', next: 'ძველი →', details: 'გადახდა', pickOne: 'აირჩიეთ გადახდა სიიდან (↑ ↓ და Enter).',
@@ -87,6 +89,7 @@ const TEXTS = {
   ru: {
     title: 'Дадуруз Урув · Консоль офицера', officerKey: 'Ключ офицера', language: 'Язык',
     skipToList: 'Перейти к платежам', payments: 'Платежи', search: 'Поиск', audit: 'Аудит',
+    views: 'Разделы', books: 'Статусы',
     searchHint: 'Референс, имя, счёт, сумма… (нажмите /)', colRef: 'Референс', colDate: 'Дата',
     colDebtor: 'Плательщик', colCreditor: 'Получатель', colAmount: 'Сумма', colBook: 'Статус',
     prev: '← Новее', next: 'Старше →', details: 'Платёж', pickOne: 'Выберите платёж в списке (↑ ↓ и Enter).',
@@ -143,6 +146,7 @@ function setLang(next) {
   try { localStorage.setItem('vel.officer.lang', lang); } catch (_) { /* private mode */ }
   $$('[data-i18n]').forEach((el) => { el.textContent = tr(el.dataset.i18n); });
   $$('[data-i18n-placeholder]').forEach((el) => { el.placeholder = tr(el.dataset.i18nPlaceholder); });
+  $$('[data-i18n-label]').forEach((el) => el.setAttribute('aria-label', tr(el.dataset.i18nLabel)));
   document.title = tr('title');
   languageHandlers.forEach((fn) => fn());
 }

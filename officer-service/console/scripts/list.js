@@ -6,12 +6,16 @@ const REFRESH_MS = 5000;
 // the list refreshes or the payment moves.
 const list = {
   book: '', search: '', offset: 0, rows: [], counts: {}, selectedId: '', seen: '', loading: null, again: false, updatedAt: null,
+  onlyListed: false,  // the next reading lets go of a selection it does not list
+  timer: 0,
 };
 
 function renderBooks() {
+  const focused = document.activeElement?.closest?.('#books [data-book]')?.dataset.book;
   setHtml($('books'), BOOKS.map((b) => html`<button type="button" role="tab" data-book="${b}"
     aria-selected="${String(list.book === b)}" data-test="book-${b || 'all'}">${tr(b || 'all')}
     (${b ? (list.counts[b] || 0) : (list.counts.total || 0)})</button>`));
+  if (focused !== undefined) $$('#books [data-book]').find((el) => el.dataset.book === focused)?.focus();
 }
 
 function selectedIndex() { return list.rows.findIndex((p) => p.ID === list.selectedId); }
@@ -51,6 +55,8 @@ function loadList() {
   $('refresh').dataset.loading = 'true';
   $('listBox').setAttribute('aria-busy', 'true');
   list.loading = (async () => {
+    const onlyListed = list.onlyListed;
+    list.onlyListed = false;
     const q = new URLSearchParams({ limit: PAGE_SIZE, offset: list.offset });
     if (list.book) q.set('book', list.book);
     if (list.search) q.set('q', list.search);
@@ -71,8 +77,10 @@ function loadList() {
       if (current && detail.receipt && current.UpdatedAt !== detail.receipt.UpdatedAt) showPayment(detail.id);
     }
     renderUpdated();
+    if (onlyListed && list.selectedId && !list.rows.some((p) => p.ID === list.selectedId)) select('');
   })().finally(() => {
     list.loading = null;
+    scheduleRefresh();
     delete $('refresh').dataset.loading;
     $('listBox').removeAttribute('aria-busy');
     if (list.again) {
@@ -83,10 +91,11 @@ function loadList() {
   return list.loading;
 }
 
-// A new filter, search or page: the old selection is let go.
+// A new filter, search or page: the selection stays only on a payment the
+// new list shows.
 function reloadFrom(offset) {
   list.offset = offset;
-  select('');
+  list.onlyListed = true;
   loadList();
 }
 
@@ -102,10 +111,16 @@ function selectAt(index, focus) {
   if (index >= 0 && index < list.rows.length) select(list.rows[index].ID, focus);
 }
 
-// Every few seconds while the tab is in view, and never under an open dialog.
+// Every few seconds while the tab is in view, and never under an open
+// dialog: each reading schedules the next one.
+function scheduleRefresh() {
+  clearTimeout(list.timer);
+  list.timer = setTimeout(autoRefresh, REFRESH_MS);
+}
+
 function autoRefresh() {
-  const due = !list.updatedAt || Date.now() - list.updatedAt.getTime() >= REFRESH_MS - 250;
-  if (due && document.visibilityState === 'visible' && !$('confirm').open && !$('paymentsView').hidden) loadList();
+  if (document.visibilityState === 'visible' && !$('confirm').open && !$('paymentsView').hidden) loadList();
+  else scheduleRefresh();
 }
 
 function wireList() {
@@ -135,7 +150,9 @@ function wireList() {
   });
   $('prevPage').addEventListener('click', () => reloadFrom(Math.max(0, list.offset - PAGE_SIZE)));
   $('nextPage').addEventListener('click', () => reloadFrom(list.offset + PAGE_SIZE));
-  document.addEventListener('visibilitychange', autoRefresh);
-  setInterval(autoRefresh, REFRESH_MS);
+  document.addEventListener('visibilitychange', () => {
+    const due = list.updatedAt && Date.now() - list.updatedAt.getTime() >= REFRESH_MS;
+    if (due) autoRefresh();
+  });
   onLanguageChange(() => { renderBooks(); renderRows(); renderUpdated(); });
 }

@@ -71,6 +71,7 @@ async function startOfficerService({ terminalPort, port = OFFICER_PORT, settings
   return {
     base,
     key,
+    data,  // the data folder: the book is officer-book.sqlite in it
     officerKey,
     // An officer action on a payment (release, settle, reject, hold, review),
     // as the console would post it, by the first demo officer (or `as`, an

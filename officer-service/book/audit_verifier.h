@@ -41,6 +41,10 @@ struct ChainReport {
   std::vector<ChainBreak> Breaks;
 };
 
+// Why a payment's record breaks the chain: it no longer matches the seal of
+// its newest entry (`entry`), or no entry seals it at all (`entry` < 0).
+std::string RecordBreakReason(const std::string& ref, int64_t entry);
+
 class AuditVerifier {
  public:
   // `full`: from the genesis entry on, forgetting what was verified before.

@@ -353,11 +353,9 @@ Result<std::optional<std::string>> Book::sealRefusal(Database& db, const std::st
   if (!entry) return entry.error();
   auto seal = PaymentSeal(db, ref);
   if (!seal) return seal.error();
-  if (!*entry) return std::optional<std::string>("payment " + ref + " has no audit entry: it was added outside the service");
+  if (!*entry) return std::optional<std::string>(RecordBreakReason(ref, -1));
   if (EntryHashOf(**entry) != (*entry)->EntryHash || (*entry)->RecordHash != *seal) {
-    return std::optional<std::string>("payment " + ref + " differs from its record as audit entry " +
-                                      std::to_string((*entry)->Index) +
-                                      " sealed it: it was changed outside the service");
+    return std::optional<std::string>(RecordBreakReason(ref, (*entry)->Index));
   }
   return std::optional<std::string>();
 }
@@ -387,7 +385,13 @@ Result<ActionOutcome> Book::Act(const std::string& ref, const ActionRequest& act
   if (release || action.Kind == ActionKind::kSettle) {
     auto why = sealRefusal(db, ref);
     if (!why) return why.error();
-    if (*why) return refuse("payment " + ref + " cannot be " + (release ? "released" : "settled") + ": " + **why);
+    if (*why) {
+      const std::string verb = release ? "released" : "settled";
+      // A reason about this payment says so itself; one about the chain is
+      // said of it.
+      if (support::HasPrefix(**why, "payment " + ref + " ")) return refuse(**why + "; it cannot be " + verb);
+      return refuse("payment " + ref + " cannot be " + verb + ": " + **why);
+    }
   }
   std::vector<std::string> approvals = p.Approvals;
   bool approval_only = false;

@@ -136,6 +136,9 @@ Result<ChainReport> AuditVerifier::Check(Database& db, bool full, const std::opt
     last_hash_.clear();
     chain_break_.reset();
   }
+  if (!chain_break_ && !checkpoint_unreadable_.empty()) {
+    chain_break_ = ChainBreak{0, "", "", checkpoint_unreadable_ + ": the chain's tail cannot be checked"};
+  }
   if (!chain_break_) {
     auto sound = extendChain(db);
     if (!sound) return sound.error();
@@ -173,6 +176,11 @@ Result<ChainReport> AuditVerifier::Check(Database& db, bool full, const std::opt
   out.Length = tail->Length;
   out.HeadHash = tail->HeadHash;
   return out;
+}
+
+void AuditVerifier::CheckpointUnreadable(std::string why) {
+  std::lock_guard lock(mu_);
+  checkpoint_unreadable_ = std::move(why);
 }
 
 std::optional<std::string> AuditVerifier::BreakBlocking(const std::string& ref) {

@@ -56,6 +56,10 @@ class AuditVerifier {
   // record is.
   std::optional<std::string> BreakBlocking(const std::string& ref);
 
+  // The checkpoint kept for the chain could not be read: its tail cannot be
+  // checked, which every check reports as a break of the chain.
+  void CheckpointUnreadable(std::string why);
+
  private:
   // Hashes the entries after the verified prefix; false on a break.
   Result<bool> extendChain(Database& db);
@@ -67,6 +71,7 @@ class AuditVerifier {
   std::optional<ChainBreak> chain_break_;
   std::vector<ChainBreak> record_breaks_;  // from the last full check
   std::set<std::string> broken_payments_;
+  std::string checkpoint_unreadable_;
 };
 
 }  // namespace vel::officer

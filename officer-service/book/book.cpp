@@ -173,18 +173,26 @@ Status bookFee(Database& db, const PaymentRecord& p, const Fee& fee, const std::
 
 Result<std::unique_ptr<Book>> Book::Open(const BookLocation& where, Tariff tariff, FourEyes four_eyes) {
   std::optional<ChainCheckpoint> checkpoint;
+  Status unreadable;
   if (!where.CheckpointFile.empty()) {
     auto read = ReadCheckpoint(where.CheckpointFile);
-    if (!read) return read.error();
-    checkpoint = *read;
+    if (read) checkpoint = *read;
+    if (!read) unreadable = read.error();
   }
   auto writer = OpenDatabase(where);
   if (!writer) return writer.error();
   if (Status s = Migrate(**writer); !s) return s.error();
   auto reader = OpenDatabase(where);
   if (!reader) return reader.error();
-  return std::unique_ptr<Book>(new Book(std::move(*writer), std::move(*reader), std::move(tariff),
-                                        std::move(four_eyes), where.CheckpointFile, std::move(checkpoint)));
+  std::unique_ptr<Book> book(new Book(std::move(*writer), std::move(*reader), std::move(tariff),
+                                      std::move(four_eyes), where.CheckpointFile, std::move(checkpoint)));
+  // Reported, not fatal: the service starts, says why, and releases nothing
+  // until the file is looked at (removed, a new checkpoint is started).
+  if (!unreadable) {
+    book->audit_verifier_.CheckpointUnreadable(unreadable.message());
+    book->checkpoint_unreadable_ = true;
+  }
+  return book;
 }
 
 Result<Book::WriteTurn> Book::takeWriteTurn() {
@@ -203,7 +211,7 @@ void Book::keepCheckpoint(const ChainCheckpoint& head) {
   std::lock_guard lock(checkpoint_mu_);
   // Two services sharing the file may commit in one order and write in the
   // other: a checkpoint is never moved back.
-  if (checkpoint_ && checkpoint_->Length > head.Length) return;
+  if (checkpoint_unreadable_ || (checkpoint_ && checkpoint_->Length > head.Length)) return;
   checkpoint_ = head;
   if (checkpoint_file_.empty()) return;
   if (Status s = WriteCheckpoint(checkpoint_file_, head); !s) {

@@ -45,6 +45,12 @@ Result<Sealed> sealedByEntries(Database& db) {
 
 }  // namespace
 
+std::string RecordBreakReason(const std::string& ref, int64_t entry) {
+  if (entry < 0) return "payment " + ref + " has no audit entry: it was added outside the service";
+  return "payment " + ref + " no longer matches its record as audit entry " + std::to_string(entry) +
+         " sealed it: it was changed outside the service";
+}
+
 Result<bool> AuditVerifier::extendChain(Database& db) {
   // From the newest verified entry, read again to see it unchanged.
   const int64_t anchor = verified_ - 1;
@@ -97,11 +103,9 @@ Status AuditVerifier::checkRecords(Database& db) {
   for (const auto& [ref, seal] : *seals) {
     auto it = sealed->Payments.find(ref);
     if (it == sealed->Payments.end()) {
-      add({0, ref, "", "payment " + ref + " has no audit entry: it was added outside the service"});
+      add({0, ref, "", RecordBreakReason(ref, -1)});
     } else if (it->second.RecordHash != seal) {
-      add({it->second.Index, ref, "",
-           "payment " + ref + " differs from its record as audit entry " + std::to_string(it->second.Index) +
-               " sealed it: it was changed outside the service"});
+      add({it->second.Index, ref, "", RecordBreakReason(ref, it->second.Index)});
     }
   }
   for (const auto& [ref, entry] : sealed->Payments) {
@@ -131,6 +135,9 @@ Result<ChainReport> AuditVerifier::Check(Database& db, bool full, const std::opt
     verified_ = 0;
     last_hash_.clear();
     chain_break_.reset();
+  }
+  if (!chain_break_ && !checkpoint_unreadable_.empty()) {
+    chain_break_ = ChainBreak{0, "", "", checkpoint_unreadable_ + ": the chain's tail cannot be checked"};
   }
   if (!chain_break_) {
     auto sound = extendChain(db);
@@ -169,6 +176,11 @@ Result<ChainReport> AuditVerifier::Check(Database& db, bool full, const std::opt
   out.Length = tail->Length;
   out.HeadHash = tail->HeadHash;
   return out;
+}
+
+void AuditVerifier::CheckpointUnreadable(std::string why) {
+  std::lock_guard lock(mu_);
+  checkpoint_unreadable_ = std::move(why);
 }
 
 std::optional<std::string> AuditVerifier::BreakBlocking(const std::string& ref) {

@@ -41,6 +41,10 @@ struct ChainReport {
   std::vector<ChainBreak> Breaks;
 };
 
+// Why a payment's record breaks the chain: it no longer matches the seal of
+// its newest entry (`entry`), or no entry seals it at all (`entry` < 0).
+std::string RecordBreakReason(const std::string& ref, int64_t entry);
+
 class AuditVerifier {
  public:
   // `full`: from the genesis entry on, forgetting what was verified before.
@@ -51,6 +55,10 @@ class AuditVerifier {
   // as the checks so far found: the chain itself is broken, or the payment's
   // record is.
   std::optional<std::string> BreakBlocking(const std::string& ref);
+
+  // The checkpoint kept for the chain could not be read: its tail cannot be
+  // checked, which every check reports as a break of the chain.
+  void CheckpointUnreadable(std::string why);
 
  private:
   // Hashes the entries after the verified prefix; false on a break.
@@ -63,6 +71,7 @@ class AuditVerifier {
   std::optional<ChainBreak> chain_break_;
   std::vector<ChainBreak> record_breaks_;  // from the last full check
   std::set<std::string> broken_payments_;
+  std::string checkpoint_unreadable_;
 };
 
 }  // namespace vel::officer

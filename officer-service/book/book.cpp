@@ -166,18 +166,26 @@ Status bookFee(Database& db, const PaymentRecord& p, const Fee& fee, const std::
 
 Result<std::unique_ptr<Book>> Book::Open(const BookLocation& where, Tariff tariff, FourEyes four_eyes) {
   std::optional<ChainCheckpoint> checkpoint;
+  Status unreadable;
   if (!where.CheckpointFile.empty()) {
     auto read = ReadCheckpoint(where.CheckpointFile);
-    if (!read) return read.error();
-    checkpoint = *read;
+    if (read) checkpoint = *read;
+    if (!read) unreadable = read.error();
   }
   auto writer = OpenDatabase(where);
   if (!writer) return writer.error();
   if (Status s = Migrate(**writer); !s) return s.error();
   auto reader = OpenDatabase(where);
   if (!reader) return reader.error();
-  return std::unique_ptr<Book>(new Book(std::move(*writer), std::move(*reader), std::move(tariff),
-                                        std::move(four_eyes), where.CheckpointFile, std::move(checkpoint)));
+  std::unique_ptr<Book> book(new Book(std::move(*writer), std::move(*reader), std::move(tariff),
+                                      std::move(four_eyes), where.CheckpointFile, std::move(checkpoint)));
+  // Reported, not fatal: the service starts, says why, and releases nothing
+  // until the file is looked at (removed, a new checkpoint is started).
+  if (!unreadable) {
+    book->audit_verifier_.CheckpointUnreadable(unreadable.message());
+    book->checkpoint_unreadable_ = true;
+  }
+  return book;
 }
 
 Result<Book::WriteTurn> Book::takeWriteTurn() {
@@ -196,7 +204,7 @@ void Book::keepCheckpoint(const ChainCheckpoint& head) {
   std::lock_guard lock(checkpoint_mu_);
   // Two services sharing the file may commit in one order and write in the
   // other: a checkpoint is never moved back.
-  if (checkpoint_ && checkpoint_->Length > head.Length) return;
+  if (checkpoint_unreadable_ || (checkpoint_ && checkpoint_->Length > head.Length)) return;
   checkpoint_ = head;
   if (checkpoint_file_.empty()) return;
   if (Status s = WriteCheckpoint(checkpoint_file_, head); !s) {
@@ -346,11 +354,9 @@ Result<std::optional<std::string>> Book::sealRefusal(Database& db, const std::st
   if (!entry) return entry.error();
   auto seal = PaymentSeal(db, ref);
   if (!seal) return seal.error();
-  if (!*entry) return std::optional<std::string>("payment " + ref + " has no audit entry: it was added outside the service");
+  if (!*entry) return std::optional<std::string>(RecordBreakReason(ref, -1));
   if (EntryHashOf(**entry) != (*entry)->EntryHash || (*entry)->RecordHash != *seal) {
-    return std::optional<std::string>("payment " + ref + " differs from its record as audit entry " +
-                                      std::to_string((*entry)->Index) +
-                                      " sealed it: it was changed outside the service");
+    return std::optional<std::string>(RecordBreakReason(ref, (*entry)->Index));
   }
   return std::optional<std::string>();
 }
@@ -380,7 +386,13 @@ Result<ActionOutcome> Book::Act(const std::string& ref, const ActionRequest& act
   if (release || action.Kind == ActionKind::kSettle) {
     auto why = sealRefusal(db, ref);
     if (!why) return why.error();
-    if (*why) return refuse("payment " + ref + " cannot be " + (release ? "released" : "settled") + ": " + **why);
+    if (*why) {
+      const std::string verb = release ? "released" : "settled";
+      // A reason about this payment says so itself; one about the chain is
+      // said of it.
+      if (support::HasPrefix(**why, "payment " + ref + " ")) return refuse(**why + "; it cannot be " + verb);
+      return refuse("payment " + ref + " cannot be " + verb + ": " + **why);
+    }
   }
   std::vector<std::string> approvals = p.Approvals;
   bool approval_only = false;

@@ -156,6 +156,8 @@ class Book {
   const std::string checkpoint_file_;
   std::mutex checkpoint_mu_;
   std::optional<ChainCheckpoint> checkpoint_;
+  // The file could not be read: it is left as it is for someone to look at.
+  bool checkpoint_unreadable_ = false;
 };
 
 }  // namespace vel::officer

@@ -8,6 +8,7 @@
 
 #include "book/checkpoint.h"
 #include "officer/officer_fixture.h"
+#include "platform/platform.h"
 #include "support/strings.h"
 
 namespace vel {
@@ -123,6 +124,19 @@ TEST_P(BookSealTest, EveryReceiptCarriesTheCheckpointAndATailCutWhileStoppedIsRe
   EXPECT_EQ(after["length"], 7);
   EXPECT_EQ(after["checkpoint"]["head_hash"], last["checkpoint"]["head_hash"]);
   Answer(Act(first, "release"), 409);
+}
+
+TEST_P(BookSealTest, AnUnreadableCheckpointIsReportedAndKeptForSomeoneToLookAt) {
+  const std::string id = Booked("MSG-TORN");
+  StopService();
+  ASSERT_TRUE(platform::WriteWholeFile(Location().CheckpointFile, "").ok());  // as a torn write leaves it
+  StartService();
+  EXPECT_FALSE(start_up_check_.Valid);
+  ASSERT_FALSE(start_up_check_.Breaks.empty());
+  EXPECT_NE(start_up_check_.Breaks[0].Reason.find("unreadable"), std::string::npos) << start_up_check_.Breaks[0].Reason;
+  Answer(Act(id, "release"), 409);
+  Booked("MSG-AFTER-TORN");
+  EXPECT_FALSE(officer::ReadCheckpoint(Location().CheckpointFile).ok()) << "the file is left as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachBook, BookSealTest, ::testing::ValuesIn(testing::kEachBook), testing::BookKindName);

@@ -57,6 +57,39 @@ TEST_F(DownloadsTest, OnlyTheBaseNameIsKept) {
   EXPECT_EQ(outside, 0u);
 }
 
+// Names Windows refuses, or keeps for its devices, or would save under
+// another name, are made into names it keeps as they are; Linux saves the
+// same names, so a file keeps its name between the systems.
+TEST_F(DownloadsTest, NamesAreMadeValidOnWindows) {
+  struct Case {
+    std::string given, saved_as;
+  };
+  const std::vector<Case> cases = {
+      {"a<b>c:d\"e|f?g*h.xml", "a_b_c_d_e_f_g_h.xml"},
+      {"invoice.xml.", "invoice.xml"},
+      {"invoice. . ", "invoice"},
+      {"..", "VEL-TIRA-Vovizaz-Export.xml"},
+      {" ... ", "VEL-TIRA-Vovizaz-Export.xml"},
+      {"NUL.xml", "_NUL.xml"},
+      {"con", "_con"},
+      {"Com1.tar.gz", "_Com1.tar.gz"},
+      {"lpt9", "_lpt9"},
+      {"aux .txt", "_aux .txt"},
+      {"COM0.xml", "COM0.xml"},
+      {"CONSOLE.xml", "CONSOLE.xml"},
+      {"nul-report.xml", "nul-report.xml"},
+      {"ანგარიში: №5?.xml", "ანგარიში_ №5_.xml"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.given);
+    EXPECT_EQ(DownloadFileName(tc.given), tc.saved_as);
+    auto path = SaveArbitraryFileToDownloads(tc.given, "body");
+    ASSERT_TRUE(path.ok()) << path.message();
+    EXPECT_EQ(*path, (downloads() / support::PathFromUTF8(tc.saved_as)).u8string());
+    EXPECT_EQ(testing::ReadFile(*path), "body");
+  }
+}
+
 TEST_F(DownloadsTest, SavingAgainReplacesTheFileWithMode0644) {
   ASSERT_TRUE(SaveArbitraryFileToDownloads("a.xml", "a much longer first version").ok());
   auto second = SaveArbitraryFileToDownloads("a.xml", "second");
@@ -75,9 +108,10 @@ TEST_F(DownloadsTest, FailuresAreReturned) {
   EXPECT_EQ(SaveArbitraryFileToDownloads("a.xml", "x").message(), "USERPROFILE environment variable not set");
 
   env_.Set("USERPROFILE", profile_.dir().string());
-  // ".." names the profile folder itself, which cannot be written as a file.
-  auto dir = SaveArbitraryFileToDownloads("..", "x");
-  const std::string opening = "open " + (downloads() / "..").string() + ": ";
+  // A folder of that name is in the way: it cannot be written as a file.
+  fs::create_directories(downloads() / "taken.xml");
+  auto dir = SaveArbitraryFileToDownloads("taken.xml", "x");
+  const std::string opening = "open " + (downloads() / "taken.xml").string() + ": ";
   if (testing::kReasonsAreLinuxTexts) {
     EXPECT_EQ(dir.message(), opening + "Is a directory");
   } else {

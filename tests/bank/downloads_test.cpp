@@ -27,7 +27,7 @@ class DownloadsTest : public ::testing::Test {
   testing::ScopedEnv env_;
 };
 
-TEST_F(DownloadsTest, OnlyTheBaseNameIsKept) {
+TEST_F(DownloadsTest, OnlyTheBaseNameIsKeptAsANameEverySystemHolds) {
   struct Case {
     std::string given, saved_as;
   };
@@ -41,30 +41,9 @@ TEST_F(DownloadsTest, OnlyTheBaseNameIsKept) {
       {"   ", "VEL-TIRA-Vovizaz-Export.xml"},
       {"dir/.", "VEL-TIRA-Vovizaz-Export.xml"},
       {"Счёт №5.txt", "Счёт №5.txt"},
-  };
-  for (const auto& tc : cases) {
-    SCOPED_TRACE(tc.given);
-    auto path = SaveArbitraryFileToDownloads(tc.given, "body of " + tc.saved_as);
-    ASSERT_TRUE(path.ok()) << path.message();
-    EXPECT_EQ(*path, (downloads() / support::PathFromUTF8(tc.saved_as)).u8string());
-    EXPECT_EQ(testing::ReadFile(*path), "body of " + tc.saved_as);
-  }
-  // Nothing was written outside the Downloads folder.
-  size_t outside = 0;
-  for (const auto& e : fs::recursive_directory_iterator(profile_.dir())) {
-    if (e.is_regular_file() && e.path().parent_path() != downloads()) ++outside;
-  }
-  EXPECT_EQ(outside, 0u);
-}
-
-// Names Windows refuses, or keeps for its devices, or would save under
-// another name, are made into names it keeps as they are; Linux saves the
-// same names, so a file keeps its name between the systems.
-TEST_F(DownloadsTest, NamesAreMadeValidOnWindows) {
-  struct Case {
-    std::string given, saved_as;
-  };
-  const std::vector<Case> cases = {
+      // Names Windows refuses, keeps for its devices or would save under
+      // another name become names it holds as they are; Linux saves the
+      // same names, so a file keeps its name between the systems.
       {"a<b>c:d\"e|f?g*h.xml", "a_b_c_d_e_f_g_h.xml"},
       {"invoice.xml.", "invoice.xml"},
       {"invoice. . ", "invoice"},
@@ -82,12 +61,17 @@ TEST_F(DownloadsTest, NamesAreMadeValidOnWindows) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.given);
-    EXPECT_EQ(DownloadFileName(tc.given), tc.saved_as);
-    auto path = SaveArbitraryFileToDownloads(tc.given, "body");
+    auto path = SaveArbitraryFileToDownloads(tc.given, "body of " + tc.saved_as);
     ASSERT_TRUE(path.ok()) << path.message();
     EXPECT_EQ(*path, (downloads() / support::PathFromUTF8(tc.saved_as)).u8string());
-    EXPECT_EQ(testing::ReadFile(*path), "body");
+    EXPECT_EQ(testing::ReadFile(*path), "body of " + tc.saved_as);
   }
+  // Nothing was written outside the Downloads folder.
+  size_t outside = 0;
+  for (const auto& e : fs::recursive_directory_iterator(profile_.dir())) {
+    if (e.is_regular_file() && e.path().parent_path() != downloads()) ++outside;
+  }
+  EXPECT_EQ(outside, 0u);
 }
 
 TEST_F(DownloadsTest, SavingAgainReplacesTheFileWithMode0644) {

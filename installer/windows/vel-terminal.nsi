@@ -48,6 +48,9 @@ ShowUninstDetails show
 !define MUI_ICON "${STAGE}\vel-terminal.ico"
 !define MUI_UNICON "${STAGE}\vel-terminal.ico"
 !define MUI_ABORTWARNING
+; The program's name takes three lines in Georgian and Russian.
+!define MUI_WELCOMEPAGE_TITLE_3LINES
+!define MUI_FINISHPAGE_TITLE_3LINES
 ; The licence gives rights and asks for no consent: Next, not "I Agree".
 !define MUI_LICENSEPAGE_BUTTON $(^NextBtn)
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceBottom)"

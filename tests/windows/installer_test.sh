@@ -18,8 +18,9 @@ fail() { echo "installer_test: $*" >&2; exit 1; }
 
 users="$WINEPREFIX/drive_c/users"
 default_dir="$users/$(id -un)/AppData/Local/Programs/VEL-TIRA"
-# A folder of the user's choosing (the folder page, or /D= when silent).
-install_dir="$users/$(id -un)/Мои программы/VEL-TIRA"
+# A folder of the user's choosing (the folder page, or /D= when silent; a
+# silent /D= path must hold no space, or Wine would quote it).
+install_dir="$users/$(id -un)/Программы/VEL-TIRA"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VEL-TIRA'
 # Every file and folder under the users' folders, except the copy of itself
 # that an NSIS uninstaller runs from the temporary folder (Temp/~nsuN.tmp):
@@ -84,7 +85,7 @@ wineserver -w
 [ -e "$install_dir" ] && fail "the install folder is left: $(find "$install_dir")"
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry is left under HKCU"
 # The folder the test chose for the program was made by the installer.
-rmdir "$users/$(id -un)/Мои программы" 2>/dev/null || true
+rmdir "$users/$(id -un)/Программы" 2>/dev/null || true
 snapshot after
 diff "$work/before.files" "$work/after.files" >&2 || fail "files differ after uninstalling"
 echo "installer_test: installed silently, served, upgraded and uninstalled over the running program," \

@@ -100,16 +100,17 @@ std::string UserProfileDir() { return envOr("USERPROFILE", envOr("HOME", "")); }
 
 // The user's own Downloads, wherever the user (or a policy) has moved or
 // redirected it. An environment that points USERPROFILE at another folder
-// (a test, a portable set-up) keeps its Downloads there.
+// (a test, a portable set-up) keeps its Downloads there, and one without a
+// profile folder has none.
 std::string DownloadsDir() {
   const std::string profile = UserProfileDir();
-  // A Downloads folder the user deleted is made again, as Explorer does.
-  const std::wstring known = knownFolder(FOLDERID_Downloads, KF_FLAG_CREATE);
-  if (!known.empty() &&
-      (profile.empty() || sameFolder(sys::WideFromUTF8(profile), knownFolder(FOLDERID_Profile, KF_FLAG_DONT_VERIFY)))) {
-    return sys::UTF8FromWide(known);
+  if (profile.empty()) return profile;
+  if (sameFolder(sys::WideFromUTF8(profile), knownFolder(FOLDERID_Profile, KF_FLAG_DONT_VERIFY))) {
+    // A Downloads folder the user deleted is made again, as Explorer does.
+    const std::wstring known = knownFolder(FOLDERID_Downloads, KF_FLAG_CREATE);
+    if (!known.empty()) return sys::UTF8FromWide(known);
   }
-  return profile.empty() ? std::string() : JoinPath(profile, "Downloads");
+  return JoinPath(profile, "Downloads");
 }
 
 // Without LOCALAPPDATA the folders below it are taken relative to the

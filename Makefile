@@ -65,10 +65,21 @@ windows-libs:
 
 # The Windows program and its installer, cross-built with MinGW-w64:
 # build-windows/vel-terminal.exe and build-windows/VEL-TIRA-Setup-<version>.exe.
+# Signed (the installed program, the uninstaller and the setup) with
+# SIGN_CERT=<PEM certificate> SIGN_KEY=<PEM key>, or SIGN_PKCS12=<file>
+# SIGN_PASS_FILE=<file holding its password>; SIGN_TIMESTAMP=<RFC 3161
+# server> adds a timestamp. Without a certificate the build says it is
+# unsigned.
 # The folder is configured with the test programs, which only windows-test
 # builds. Its cached library paths are dropped when the libraries' cache
 # folder changed (a new build script means a new folder).
 WINDOWS_BUILD_DIR ?= build-windows
+SIGN_CERT ?=
+SIGN_KEY ?=
+SIGN_PKCS12 ?=
+SIGN_PASS_FILE ?=
+SIGN_TIMESTAMP ?=
+abs_or_empty = $(if $(1),$(abspath $(1)))
 windows: windows-libs
 	@libs=$$(bash scripts/windows/build-libs.sh --prefix); \
 	if [ -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt ] && ! grep -qF "$$libs" $(WINDOWS_BUILD_DIR)/CMakeCache.txt; then \
@@ -76,7 +87,10 @@ windows: windows-libs
 		rm -f $(WINDOWS_BUILD_DIR)/CMakeCache.txt; \
 	fi
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=ON
+		-DCMAKE_BUILD_TYPE=Release -DVEL_BUILD_TESTS=ON \
+		-DVEL_SIGN_CERT="$(call abs_or_empty,$(SIGN_CERT))" -DVEL_SIGN_KEY="$(call abs_or_empty,$(SIGN_KEY))" \
+		-DVEL_SIGN_PKCS12="$(call abs_or_empty,$(SIGN_PKCS12))" \
+		-DVEL_SIGN_PASS_FILE="$(call abs_or_empty,$(SIGN_PASS_FILE))" -DVEL_SIGN_TIMESTAMP="$(SIGN_TIMESTAMP)"
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) --target vel-terminal windows-installer
 
 # The Windows checks under Wine: the unit test programs (those of every

@@ -16,6 +16,8 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/terminal-app/resources/icon/icon-terminal-ge.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME vel-terminal.svg)
+# The licence and the notices of what is compiled in, as Debian keeps them.
+install(FILES ${CMAKE_SOURCE_DIR}/installer/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vel-terminal)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vel-terminal)

@@ -10,5 +10,7 @@ int main(int argc, char** argv) {
   // A child started to read a document runs its task and nothing else.
   if (auto code = vel::support::ServeAsBoundedChild(args)) return *code;
   vel::platform::PrepareProcess();
+  // Every mode counts: each one keeps the program's file in use.
+  vel::platform::MarkRunningCopy();
   return vel::app::RunTerminal(args);
 }

@@ -6,6 +6,7 @@
 
 #include "support/environment.h"
 #include "support/strings.h"
+#include "support/utf8.h"
 
 namespace vel::support {
 
@@ -83,9 +84,14 @@ bool isKnown(std::string_view key) {
 
 }  // namespace
 
+// Notepad may save the file with a byte-order mark, and Windows PowerShell
+// writes UTF-16: both are read as the text they hold.
 Result<Settings> Settings::FromFile(const std::string& path) {
-  std::ifstream in(PathFromUTF8(path), std::ios::binary);
-  if (!in) return Error{"cannot read settings file " + path};
+  std::ifstream file(PathFromUTF8(path), std::ios::binary);
+  if (!file) return Error{"cannot read settings file " + path};
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  std::istringstream in(TextFileAsUTF8(bytes.str()));
   Settings s;
   std::string line;
   while (std::getline(in, line)) {

@@ -31,6 +31,12 @@ bool ValidUTF8(std::string_view s);
 // as Go's decoders do).
 std::string ToValidUTF8(std::string_view s);
 
+// The bytes of a text file as UTF-8 text, whatever byte-order mark opens
+// it: a UTF-8 mark is dropped, and UTF-16 (little- or big-endian, as
+// Windows tools write it) is converted, an unpaired surrogate or an odd
+// last byte becoming U+FFFD. Without a mark the bytes are taken as UTF-8.
+std::string TextFileAsUTF8(std::string_view bytes);
+
 // Number of runes (code points; each invalid byte counts as one).
 size_t RuneCount(std::string_view s);
 

@@ -11,7 +11,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   cmake ninja-build make pkgconf python3 dpkg-dev xz-utils bzip2
   autoconf automake libtool autopoint gettext nasm unicode-data
-  wine wine64 nsis xvfb xauth curl
+  wine wine64 nsis xvfb xauth curl osslsigncode ca-certificates openssl
 )
 
 install_missing "windows install-deps" "${PACKAGES[@]}"

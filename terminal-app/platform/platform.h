@@ -20,8 +20,10 @@ void OpenURL(const std::string& url);
 // neither is set.
 std::string UserProfileDir();
 
-// The user's Downloads folder: the profile folder followed by "Downloads";
-// "" when there is no profile folder.
+// The user's Downloads folder: on Windows the shell's known folder (where
+// the user may have moved it) while USERPROFILE names the user's own
+// profile; otherwise the profile folder followed by "Downloads". "" when
+// there is no profile folder.
 std::string DownloadsDir();
 
 // The local application-data folder: LOCALAPPDATA when set, else

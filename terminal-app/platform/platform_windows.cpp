@@ -1,4 +1,6 @@
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <atomic>
 
@@ -30,6 +32,24 @@ std::wstring systemFolder() {
   wchar_t folder[MAX_PATH];
   const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
   return n == 0 || n >= MAX_PATH ? std::wstring() : std::wstring(folder, n);
+}
+
+// A folder the shell knows by its identifier; "" when it has none.
+std::wstring knownFolder(REFKNOWNFOLDERID id, DWORD flags) {
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, flags, nullptr, &path)) && path != nullptr) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+
+// The same folder, compared as Windows compares names: case-insensitive,
+// a trailing separator aside.
+bool sameFolder(std::wstring a, std::wstring b) {
+  while (!a.empty() && (a.back() == L'\\' || a.back() == L'/')) a.pop_back();
+  while (!b.empty() && (b.back() == L'\\' || b.back() == L'/')) b.pop_back();
+  return !a.empty() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                            static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 // A name for the temporary file beside the target that no other writer of
@@ -78,9 +98,19 @@ void OpenURL(const std::string& url) {
 
 std::string UserProfileDir() { return envOr("USERPROFILE", envOr("HOME", "")); }
 
+// The user's own Downloads, wherever the user (or a policy) has moved or
+// redirected it. An environment that points USERPROFILE at another folder
+// (a test, a portable set-up) keeps its Downloads there, and one without a
+// profile folder has none.
 std::string DownloadsDir() {
-  std::string profile = UserProfileDir();
-  return profile.empty() ? std::string() : JoinPath(profile, "Downloads");
+  const std::string profile = UserProfileDir();
+  if (profile.empty()) return profile;
+  if (sameFolder(sys::WideFromUTF8(profile), knownFolder(FOLDERID_Profile, KF_FLAG_DONT_VERIFY))) {
+    // A Downloads folder the user deleted is made again, as Explorer does.
+    const std::wstring known = knownFolder(FOLDERID_Downloads, KF_FLAG_CREATE);
+    if (!known.empty()) return sys::UTF8FromWide(known);
+  }
+  return JoinPath(profile, "Downloads");
 }
 
 // Without LOCALAPPDATA the folders below it are taken relative to the

@@ -32,4 +32,10 @@ void PrepareProcess() {
   }
 }
 
+// Nothing asks a Linux copy to close: the package manager replaces files
+// under a running program.
+void MarkRunningCopy() {}
+
+void OnCloseRequest(std::function<void()>) {}
+
 }  // namespace vel::platform

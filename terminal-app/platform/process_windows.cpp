@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <mutex>
+#include <thread>
 
 #include "platform/process.h"
 #include "system/wide_text.h"
@@ -52,6 +54,19 @@ BOOL WINAPI onConsoleEvent(DWORD) {
   return TRUE;
 }
 
+constexpr const wchar_t* kRunningCopyMutex = L"Local\\VEL-TIRA-Terminal";
+constexpr const wchar_t* kCloseRequestEvent = L"Local\\VEL-TIRA-Terminal-Close";
+
+std::mutex close_handler_mu;
+std::function<void()> close_handler;
+
+void endAtOnce() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), 0);
+}
+
 }  // namespace
 
 // The C runtime's argv is in the ANSI code page; the UTF-16 command line
@@ -69,6 +84,35 @@ std::vector<std::string> CommandLineArguments(int, char**) {
 void PrepareProcess() {
   connectStandardStreams();
   SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+// The handles stay open for the life of the process: the system releases
+// the mutex when the process ends, which is what the installer waits for.
+void MarkRunningCopy() {
+  static bool marked = false;
+  if (marked) return;
+  marked = true;
+  CreateMutexW(nullptr, FALSE, kRunningCopyMutex);
+  HANDLE request = CreateEventW(nullptr, TRUE, FALSE, kCloseRequestEvent);
+  if (request == nullptr) return;
+  std::thread([request] {
+    if (WaitForSingleObject(request, INFINITE) != WAIT_OBJECT_0) return;
+    std::function<void()> handler;
+    {
+      std::lock_guard<std::mutex> lock(close_handler_mu);
+      handler = close_handler;
+    }
+    if (handler) {
+      handler();
+    } else {
+      endAtOnce();
+    }
+  }).detach();
+}
+
+void OnCloseRequest(std::function<void()> handler) {
+  std::lock_guard<std::mutex> lock(close_handler_mu);
+  close_handler = std::move(handler);
 }
 
 }  // namespace vel::platform

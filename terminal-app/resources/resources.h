@@ -22,4 +22,10 @@ inline std::string_view TerminalIcon() {
   return {reinterpret_cast<const char*>(kTerminalIcon), kTerminalIcon_size};
 }
 
+// The Windows build only: Debian's bundle of root certificates (PEM) as
+// the build machine had it.
+extern const unsigned char kCABundle[];
+extern const std::size_t kCABundle_size;
+inline std::string_view CABundle() { return {reinterpret_cast<const char*>(kCABundle), kCABundle_size}; }
+
 }  // namespace vel::resources

@@ -34,6 +34,20 @@ void warmFixedTables() {
   (void)m2m::BICDirectory();
 }
 
+// A port refused at start-up is tried again for this long.
+constexpr std::chrono::seconds kPortRetrySpan{5};
+
+CURL* probeHandle(const std::string& url) {
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) return nullptr;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 350L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBody);
+  return curl;
+}
+
 [[noreturn]] void endProcess(int code) {
   std::cout.flush();
   std::cerr.flush();
@@ -57,15 +71,24 @@ std::string listenError(int port) {
   return err.empty() ? err : "listen tcp " + listenAddress(port) + ": " + err;
 }
 
+std::string awaitFreePort(int port, std::chrono::nanoseconds span, const std::string& readiness_url) {
+  std::string err = listenError(port);
+  if (err.empty() || port < 0 || port > 65535) return err;
+  const auto deadline = std::chrono::steady_clock::now() + span;
+  CURL* curl = probeHandle(readiness_url);
+  while (!err.empty() && std::chrono::steady_clock::now() < deadline) {
+    if (curl != nullptr && curl_easy_perform(curl) == CURLE_OK) break;  // another copy serves the page
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    err = listenError(port);
+  }
+  if (curl != nullptr) curl_easy_cleanup(curl);
+  return err;
+}
+
 void waitServerReady(const std::string& url, std::chrono::nanoseconds span) {
   const auto deadline = std::chrono::steady_clock::now() + span;
-  CURL* curl = curl_easy_init();
+  CURL* curl = probeHandle(url);
   if (curl == nullptr) return;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 350L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBody);
   while (std::chrono::steady_clock::now() < deadline) {
     if (curl_easy_perform(curl) == CURLE_OK) break;  // any HTTP status counts
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
@@ -120,7 +143,10 @@ int RunTerminal(const std::vector<std::string>& args) {
     return 1;
   }
 
-  const bool listening = listenError(p).empty() && server->bind_to_port("127.0.0.1", p);
+  const std::string readiness = baseURL(p) + "/api/ge/banks";
+  std::string listen_error = awaitFreePort(p, kPortRetrySpan, readiness);
+  const bool listening = listen_error.empty() && server->bind_to_port("127.0.0.1", p);
+  if (!listening && listen_error.empty()) listen_error = "listen tcp " + listenAddress(p) + ": bind failed";
   if (listening) {
     std::thread([&server] { server->listen_after_bind(); }).detach();
   }
@@ -128,14 +154,14 @@ int RunTerminal(const std::vector<std::string>& args) {
   // again by this line (the page is opened on this address even when another
   // instance holds the port).
   std::cout << "VEL-TIRA Vovizaz client terminal at " << page << "\n" << std::flush;
-  waitServerReady(baseURL(p) + "/api/ge/banks", std::chrono::seconds(3));
+  waitServerReady(readiness, std::chrono::seconds(3));
 
   if (browser) {
     launchBrowser(page);
     if (!listening) return 0;
     while (true) std::this_thread::sleep_for(std::chrono::hours(24));
   }
-  launchNativeWindow(page);
+  launchNativeWindow(page, PageServer{listening, listening ? std::string() : listen_error});
   endProcess(0);
 }
 

@@ -33,4 +33,10 @@ std::string pageURL(int port);
 // "" when it would succeed.
 std::string listenError(int port);
 
+// Window and browser modes: a port that is refused is tried again every
+// 250 ms for up to `span` (a terminal closed a moment ago may still hold it)
+// unless something answers on readiness_url (another copy serves the page).
+// Returns listenError's answer at the end: "" when the port can be taken.
+std::string awaitFreePort(int port, std::chrono::nanoseconds span, const std::string& readiness_url);
+
 }  // namespace vel::app

@@ -7,9 +7,9 @@
 
 namespace vel::app {
 
-void runBrowserFallback(const std::string& page_url) {
+void runBrowserFallback(const std::string& page_url, bool serving) {
   launchBrowser(page_url);
-  std::this_thread::sleep_for(std::chrono::seconds(86400));
+  if (serving) std::this_thread::sleep_for(std::chrono::seconds(86400));
 }
 
 }  // namespace vel::app

@@ -184,20 +184,20 @@ void bindWindowControls(WebKitWebView* view, int standard_width, int standard_he
   webkit_user_script_unref(script);
 }
 
-void launchNativeWindow(const std::string& page_url) {
+void launchNativeWindow(const std::string& page_url, const PageServer& server) {
   const std::string data_folder = webviewDataFolder();
   prepareWindowFiles(data_folder);
 
   // Names the window's class after the program, as its desktop entry does.
   g_set_prgname("vel-terminal");
   if (!gtk_init_check(nullptr, nullptr)) {
-    runBrowserFallback(page_url);
+    runBrowserFallback(page_url, server.serving);
     return;
   }
   GRef<WebKitWebContext> context(createContext(data_folder));
   WebKitWebView* view = createWebView(context.get());
   if (view == nullptr) {
-    runBrowserFallback(page_url);
+    runBrowserFallback(page_url, server.serving);
     return;
   }
 

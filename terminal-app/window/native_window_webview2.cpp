@@ -8,10 +8,12 @@
 
 namespace vel::app {
 
-void launchNativeWindow(const std::string& page_url) {
+void launchNativeWindow(const std::string& page_url, const PageServer& server) {
   const std::string data_folder = webviewDataFolder();
   prepareWindowFiles(data_folder);
-  if (!runWebViewWindow(page_url, data_folder, windowIconPath(data_folder))) runBrowserFallback(page_url);
+  if (!runWebViewWindow(page_url, data_folder, windowIconPath(data_folder), server.listen_error)) {
+    runBrowserFallback(page_url, server.serving);
+  }
 }
 
 }  // namespace vel::app

@@ -22,6 +22,7 @@ constexpr const wchar_t* kRuntimeClientStateKey =
 constexpr const wchar_t* kRuntimeLibrary = L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 constexpr const wchar_t* kInstallFolder = L"\\Microsoft\\EdgeWebView\\Application\\";
 constexpr const wchar_t* kLoaderLibrary = L"WebView2Loader.dll";
+constexpr const wchar_t* kPolicyKey = L"Software\\Policies\\Microsoft\\Edge\\WebView2\\";
 
 // The runtime that the interfaces the window calls first shipped in; the
 // runtime compares it with its own version.
@@ -31,17 +32,19 @@ using LoaderCreate = HRESULT(STDMETHODCALLTYPE*)(PCWSTR browser_folder, PCWSTR d
                                                  ICoreWebView2EnvironmentOptions* options,
                                                  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 // The first argument is always true as the loader passes it; the second
-// names an installed (0) rather than a fixed-version runtime.
+// names an installed (0) or a fixed-version (1) runtime.
 using RuntimeCreate = HRESULT(STDMETHODCALLTYPE*)(BOOL, int runtime_type, PCWSTR data_folder,
                                                   ICoreWebView2EnvironmentOptions* options,
                                                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 constexpr int kInstalledRuntime = 0;
+constexpr int kFixedVersionRuntime = 1;
 
-// A text value of a key in the 32-bit registry view (where the runtime's
-// installer writes per machine); "" when it is missing or not text.
-std::wstring registryText(HKEY root, const wchar_t* key, const wchar_t* name) {
+// A text value of a key, by default in the 32-bit registry view (where the
+// runtime's installer writes per machine); "" when it is missing or not
+// text.
+std::wstring registryText(HKEY root, const std::wstring& key, const wchar_t* name, REGSAM view = KEY_WOW64_32KEY) {
   HKEY handle = nullptr;
-  if (RegOpenKeyExW(root, key, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &handle) != ERROR_SUCCESS) return L"";
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, &handle) != ERROR_SUCCESS) return L"";
   std::wstring value;
   DWORD type = 0;
   DWORD size = 0;
@@ -71,19 +74,40 @@ bool fileExists(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+std::wstring executablePath();
+
 std::wstring executableFolder() {
+  const std::wstring path = executablePath();
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? L"" : path.substr(0, slash);
+}
+
+std::wstring executablePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return L"";
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
+    if (length < path.size()) return path.substr(0, length);
     path.resize(path.size() * 2);
   }
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? L"" : path.substr(0, slash);
+}
+
+// What the administrator's policy (per machine, then per user) or else the
+// environment variable names for this program: a folder; "" when neither
+// does. A relative folder is taken from the program's folder.
+std::wstring namedFolder(const wchar_t* policy, const wchar_t* variable) {
+  const std::wstring program = executablePath();
+  const std::wstring file = program.substr(program.find_last_of(L"\\/") + 1);
+  std::wstring folder;
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    for (const wchar_t* name : {file.c_str(), L"*"}) {
+      if (folder.empty()) folder = registryText(root, std::wstring(kPolicyKey) + policy, name, 0);
+    }
+  }
+  if (folder.empty()) folder = environmentText(variable);
+  if (folder.empty()) return folder;
+  const bool absolute = folder.size() > 1 && (folder[1] == L':' || (folder[0] == L'\\' && folder[1] == L'\\'));
+  return absolute ? folder : executableFolder() + L"\\" + folder;
 }
 
 // A registered version counts unless it is empty or all zeros, which the
@@ -103,7 +127,7 @@ std::optional<WebView2Runtime> registeredRuntime(HKEY root, const std::vector<st
   }
   for (const std::wstring& folder : folders) {
     const std::wstring library = folder + kRuntimeLibrary;
-    if (fileExists(library)) return WebView2Runtime{library, false, version};
+    if (fileExists(library)) return WebView2Runtime{library, false, version, false, L""};
   }
   return std::nullopt;
 }
@@ -160,13 +184,23 @@ class EnvironmentOptions final : public ComObject<ICoreWebView2EnvironmentOption
 std::optional<WebView2Runtime> FindWebView2Runtime() {
   const std::wstring folder = executableFolder();
   if (!folder.empty() && fileExists(folder + L"\\" + kLoaderLibrary)) {
-    return WebView2Runtime{folder + L"\\" + kLoaderLibrary, true, L""};
+    return WebView2Runtime{folder + L"\\" + kLoaderLibrary, true, L"", false, L""};
   }
-  if (auto machine = registeredRuntime(
-          HKEY_LOCAL_MACHINE, {environmentText(L"ProgramFiles(x86)"), environmentText(L"ProgramFiles")})) {
-    return machine;
+  std::optional<WebView2Runtime> runtime;
+  if (const std::wstring named = namedFolder(L"BrowserExecutableFolder", L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
+      !named.empty()) {
+    // The named folder replaces the installed runtime, as it does for the
+    // loader: one that lacks the library means no web view.
+    if (fileExists(named + kRuntimeLibrary)) runtime = WebView2Runtime{named + kRuntimeLibrary, false, L"", true, L""};
+  } else {
+    runtime = registeredRuntime(HKEY_CURRENT_USER, {environmentText(L"LOCALAPPDATA")});
+    if (!runtime) {
+      runtime = registeredRuntime(HKEY_LOCAL_MACHINE,
+                                  {environmentText(L"ProgramFiles(x86)"), environmentText(L"ProgramFiles")});
+    }
   }
-  return registeredRuntime(HKEY_CURRENT_USER, {environmentText(L"LOCALAPPDATA")});
+  if (runtime) runtime->data_folder = namedFolder(L"UserDataFolder", L"WEBVIEW2_USER_DATA_FOLDER");
+  return runtime;
 }
 
 HRESULT CreateWebView2Environment(const WebView2Runtime& runtime, const std::wstring& data_folder,
@@ -177,7 +211,8 @@ HRESULT CreateWebView2Environment(const WebView2Runtime& runtime, const std::wst
   if (library == nullptr) return HRESULT_FROM_WIN32(GetLastError());
   Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions> options;
   options.Attach(new EnvironmentOptions(runtime.version.empty() ? kOldestCompatibleVersion : runtime.version));
-  const PCWSTR folder = data_folder.empty() ? nullptr : data_folder.c_str();
+  const std::wstring& profile = runtime.data_folder.empty() ? data_folder : runtime.data_folder;
+  const PCWSTR folder = profile.empty() ? nullptr : profile.c_str();
   if (runtime.loader) {
     auto create = reinterpret_cast<LoaderCreate>(
         reinterpret_cast<void*>(GetProcAddress(library, "CreateCoreWebView2EnvironmentWithOptions")));
@@ -187,7 +222,8 @@ HRESULT CreateWebView2Environment(const WebView2Runtime& runtime, const std::wst
   auto create = reinterpret_cast<RuntimeCreate>(
       reinterpret_cast<void*>(GetProcAddress(library, "CreateWebViewEnvironmentWithOptionsInternal")));
   if (create == nullptr) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-  return create(TRUE, kInstalledRuntime, folder, options.Get(), handler);
+  return create(TRUE, runtime.fixed_version ? kFixedVersionRuntime : kInstalledRuntime, folder, options.Get(),
+                handler);
 }
 
 }  // namespace vel::app

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "window/webview2_interfaces.h"
@@ -17,10 +18,19 @@ namespace vel::app {
 // unchanged.
 void applyWindowIcon(HWND window, const std::string& icon_path);
 
+// Moves a new (hidden) window to where it opens: the standard size scaled to
+// the window's dpi, inside the work area of the primary monitor and centred
+// in it (OpeningLayout).
+void placeOpeningWindow(HWND window, int standard_width, int standard_height);
+
 // Gives the page `velWindow(action)`, a function returning a promise of the
 // action's answer text, for the window that holds the web view. The
 // controls live as long as the web view.
-void bindWindowControls(webview2::ICoreWebView2Controller* web_view, int standard_width, int standard_height);
+// `bound` runs once the script that defines it is in place for every
+// document to come (also when adding it failed), so that a navigation
+// started from there never misses it.
+void bindWindowControls(webview2::ICoreWebView2Controller* web_view, int standard_width, int standard_height,
+                        std::function<void()> bound = nullptr);
 
 // The window controls' actions as the user-interface calls of Windows: a
 // posted WM_CLOSE, ShowWindow, GetSystemMetrics and SetWindowPos.

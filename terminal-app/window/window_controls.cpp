@@ -1,5 +1,7 @@
 #include "window/window_controls.h"
 
+#include <algorithm>
+
 namespace vel::app {
 
 WindowRect StandardLayout(const ScreenMetrics& screen, int standard_width, int standard_height) {
@@ -17,6 +19,16 @@ WindowRect HalfLayout(const ScreenMetrics& screen) {
   r.y = screen.y;
   r.width = screen.width / 2;
   r.height = screen.full_client_height == 0 ? screen.height - 40 : screen.full_client_height;
+  return r;
+}
+
+WindowRect OpeningLayout(const WindowRect& work_area, int dpi, int standard_width, int standard_height) {
+  if (dpi <= 0) dpi = 96;
+  WindowRect r;
+  r.width = std::min(static_cast<int>(static_cast<long long>(standard_width) * dpi / 96), work_area.width);
+  r.height = std::min(static_cast<int>(static_cast<long long>(standard_height) * dpi / 96), work_area.height);
+  r.x = work_area.x + (work_area.width - r.width) / 2;
+  r.y = work_area.y + (work_area.height - r.height) / 2;
   return r;
 }
 

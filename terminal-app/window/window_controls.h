@@ -37,6 +37,12 @@ WindowRect StandardLayout(const ScreenMetrics& screen, int standard_width, int s
 // height - 40 when that is unknown).
 WindowRect HalfLayout(const ScreenMetrics& screen);
 
+// Where a new window opens: the standard size scaled from 96 dots per inch
+// to the window's dpi, shrunk to fit the work area (the monitor less its
+// task bars), and centred in it, so that the title bar is always on the
+// monitor and the page gets its full standard size in CSS pixels.
+WindowRect OpeningLayout(const WindowRect& work_area, int dpi, int standard_width, int standard_height);
+
 class WindowHost {
  public:
   virtual ~WindowHost() = default;

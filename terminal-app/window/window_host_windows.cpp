@@ -13,7 +13,36 @@ HICON loadIcon(const std::wstring& path, int size) {
   return static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
 }
 
+// The window's dots per inch: GetDpiForWindow from Windows 10 1607 on
+// (looked up, not linked, so the program still starts where it is missing),
+// else the system's.
+int windowDpi(HWND window) {
+  using GetDpi = UINT(WINAPI*)(HWND);
+  static const auto get_dpi = reinterpret_cast<GetDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (get_dpi != nullptr) {
+    if (const UINT dpi = get_dpi(window); dpi != 0) return static_cast<int>(dpi);
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
 }  // namespace
+
+void placeOpeningWindow(HWND window, int standard_width, int standard_height) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  const POINT origin{0, 0};
+  if (!GetMonitorInfoW(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+  const RECT& work = monitor.rcWork;
+  const WindowRect work_area{work.left, work.top, work.right - work.left, work.bottom - work.top};
+  // On the monitor first, so that the window's dpi is that monitor's.
+  SetWindowPos(window, nullptr, work_area.x, work_area.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const WindowRect r = OpeningLayout(work_area, windowDpi(window), standard_width, standard_height);
+  SetWindowPos(window, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void applyWindowIcon(HWND window, const std::string& icon_path) {
   if (window == nullptr || icon_path.empty()) return;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "fixtures/test_settings.h"
 #include "startup/startup.h"
@@ -81,6 +82,45 @@ TEST(Startup, HeadlessProcessOnATakenPortExitsWithOne) {
 TEST(Startup, OutOfRangePortIsAListenError) {
   EXPECT_EQ(listenError(70000), "listen tcp: address 70000: invalid port");
   EXPECT_EQ(listenError(-1), "listen tcp: address -1: invalid port");
+}
+
+// Window and browser modes wait for a port that a copy closed a moment ago
+// still holds, give up on one that stays taken, and stop at once when
+// another copy answers on it (its page is the one to show).
+TEST(Startup, ARefusedPortIsTriedAgainForAWhile) {
+  auto url = [](int port) { return "http://127.0.0.1:" + std::to_string(port) + "/api/ge/banks"; };
+  {
+    vel::testing::SocketHandle held = vel::testing::OpenTCPSocket();
+    const int port = vel::testing::BindToLoopback(held, 0);
+    vel::testing::ListenOn(held, 16);
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      vel::testing::CloseSocket(held);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(awaitFreePort(port, std::chrono::seconds(8), url(port)), "");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+    release.join();
+  }
+  {
+    SilentListener taken;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string err = awaitFreePort(taken.port, std::chrono::milliseconds(800), url(taken.port));
+    EXPECT_EQ(err.rfind("listen tcp 127.0.0.1:" + std::to_string(taken.port) + ": bind: ", 0), 0u) << err;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+  }
+  {
+    httplib::Server other_copy;
+    other_copy.Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("[]", "text/plain"); });
+    const int port = other_copy.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { other_copy.listen_after_bind(); });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(awaitFreePort(port, std::chrono::seconds(8), url(port)), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    other_copy.stop();
+    serving.join();
+  }
+  EXPECT_EQ(awaitFreePort(70000, std::chrono::seconds(8), url(70000)), "listen tcp: address 70000: invalid port");
 }
 
 TEST(Startup, PageURLCarriesALocalTimeStamp) {

@@ -27,7 +27,7 @@ class DownloadsTest : public ::testing::Test {
   testing::ScopedEnv env_;
 };
 
-TEST_F(DownloadsTest, OnlyTheBaseNameIsKept) {
+TEST_F(DownloadsTest, OnlyTheBaseNameIsKeptAsANameEverySystemHolds) {
   struct Case {
     std::string given, saved_as;
   };
@@ -41,6 +41,23 @@ TEST_F(DownloadsTest, OnlyTheBaseNameIsKept) {
       {"   ", "VEL-TIRA-Vovizaz-Export.xml"},
       {"dir/.", "VEL-TIRA-Vovizaz-Export.xml"},
       {"Счёт №5.txt", "Счёт №5.txt"},
+      // Names Windows refuses, keeps for its devices or would save under
+      // another name become names it holds as they are; Linux saves the
+      // same names, so a file keeps its name between the systems.
+      {"a<b>c:d\"e|f?g*h.xml", "a_b_c_d_e_f_g_h.xml"},
+      {"invoice.xml.", "invoice.xml"},
+      {"invoice. . ", "invoice"},
+      {"..", "VEL-TIRA-Vovizaz-Export.xml"},
+      {" ... ", "VEL-TIRA-Vovizaz-Export.xml"},
+      {"NUL.xml", "_NUL.xml"},
+      {"con", "_con"},
+      {"Com1.tar.gz", "_Com1.tar.gz"},
+      {"lpt9", "_lpt9"},
+      {"aux .txt", "_aux .txt"},
+      {"COM0.xml", "COM0.xml"},
+      {"CONSOLE.xml", "CONSOLE.xml"},
+      {"nul-report.xml", "nul-report.xml"},
+      {"ანგარიში: №5?.xml", "ანგარიში_ №5_.xml"},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.given);
@@ -75,9 +92,10 @@ TEST_F(DownloadsTest, FailuresAreReturned) {
   EXPECT_EQ(SaveArbitraryFileToDownloads("a.xml", "x").message(), "USERPROFILE environment variable not set");
 
   env_.Set("USERPROFILE", profile_.dir().string());
-  // ".." names the profile folder itself, which cannot be written as a file.
-  auto dir = SaveArbitraryFileToDownloads("..", "x");
-  const std::string opening = "open " + (downloads() / "..").string() + ": ";
+  // A folder of that name is in the way: it cannot be written as a file.
+  fs::create_directories(downloads() / "taken.xml");
+  auto dir = SaveArbitraryFileToDownloads("taken.xml", "x");
+  const std::string opening = "open " + (downloads() / "taken.xml").string() + ": ";
   if (testing::kReasonsAreLinuxTexts) {
     EXPECT_EQ(dir.message(), opening + "Is a directory");
   } else {

@@ -32,9 +32,10 @@ dpkg-deb -f "$deb" Depends | grep -q "libc6" || fail "Depends was not computed f
 
 for f in /usr/bin/vel-terminal /usr/share/applications/vel-terminal.desktop \
          /usr/share/icons/hicolor/256x256/apps/vel-terminal.png \
-         /usr/share/icons/hicolor/scalable/apps/vel-terminal.svg; do
+         /usr/share/icons/hicolor/scalable/apps/vel-terminal.svg /usr/share/doc/vel-terminal/copyright; do
   grep -qx "$f" "$work/files" || fail "$f is not in the package"
 done
+grep -q "^License: GPL-3+" /usr/share/doc/vel-terminal/copyright || fail "the copyright file names no GPL-3+"
 desktop-file-validate /usr/share/applications/vel-terminal.desktop || fail "desktop entry does not validate"
 
 HOME="$work" vel-terminal -headless -port "$port" >"$work/out.txt" 2>&1 &

@@ -100,5 +100,22 @@ TEST_F(FallbackProcessTest, PageOpensInTheBrowserAndTheServerKeepsServing) {
   }
 }
 
+// A copy started while another one serves the page shows that page and, not
+// serving it itself, has nothing to stay alive for.
+TEST_F(FallbackProcessTest, ACopyThatDoesNotServeThePageEndsOnceItIsOpened) {
+  httplib::Server other_copy;
+  other_copy.Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("[]", "text/plain"); });
+  const int port = other_copy.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { other_copy.listen_after_bind(); });
+
+  auto terminal = start({}, port);
+  ASSERT_TRUE(terminal->started());
+  EXPECT_EQ(terminal->WaitExit(std::chrono::seconds(30)), 0) << ReadFile((dir_ / "stderr").string());
+  EXPECT_TRUE(std::regex_match(opened(std::chrono::seconds(5)),
+                               std::regex("http://127\\.0\\.0\\.1:" + std::to_string(port) + "/client-ge\\?v=\\d{14}\n")));
+  other_copy.stop();
+  serving.join();
+}
+
 }  // namespace
 }  // namespace vel::testing

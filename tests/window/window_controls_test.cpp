@@ -38,6 +38,28 @@ TEST(WindowLayout, StandardAndHalfOnKnownScreens) {
   }
 }
 
+TEST(WindowLayout, ANewWindowOpensScaledInsideTheWorkArea) {
+  struct Case {
+    const char* name;
+    WindowRect work_area;
+    int dpi;
+    WindowRect opening;
+  };
+  const Case cases[] = {
+      {"full HD at 100 %", {0, 0, 1920, 1040}, 96, {220, 50, 1480, 940}},
+      // The title bar stays on the screen: the window is cut to the work area.
+      {"1366 x 768 with a task bar", {0, 0, 1366, 728}, 96, {0, 0, 1366, 728}},
+      {"full HD at 150 %", {0, 0, 1920, 1040}, 144, {0, 0, 1920, 1040}},
+      {"4K at 150 %", {0, 0, 3840, 2080}, 144, {810, 335, 2220, 1410}},
+      {"a task bar on the left, 125 %", {60, 0, 2500, 1600}, 120, {60 + 325, 212, 1850, 1175}},
+      {"a second monitor above", {0, -1440, 2560, 1400}, 96, {540, -1440 + 230, 1480, 940}},
+      {"no dpi known", {0, 0, 1920, 1040}, 0, {220, 50, 1480, 940}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpeningLayout(c.work_area, c.dpi, kW, kH), c.opening) << c.name;
+  }
+}
+
 struct FakeHost : WindowHost {
   ScreenMetrics screen{0, 0, 1920, 1080, 1017};
   std::vector<std::string> calls;

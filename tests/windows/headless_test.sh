@@ -2,8 +2,9 @@
 # Runs the Windows program headless under Wine and checks what a user of it
 # meets first: the start line on its redirected standard output, the bank
 # list, a payment processed, a PDF invoice read (its reader runs in a child
-# process held by a job object), a file saved to Downloads under a Cyrillic
-# and Vovizazn name arriving with that name, and a second instance on the
+# process held by a job object), a file saved to Downloads (moved to
+# another folder, as a user may) under a Cyrillic and Vovizazn name arriving
+# with that name, a device name made safe, and a second instance on the
 # same port refused with "Server stopped: " and exit code 1.
 #   bash tests/windows/headless_test.sh path/to/vel-terminal.exe
 # WINEPREFIX: a fresh temporary prefix unless given. PORT: 18090 unless given.
@@ -18,6 +19,12 @@ fail() {
 }
 base="http://127.0.0.1:$port"
 post() { curl -s --noproxy '*' -H 'Content-Type: application/json' --data-binary "@$2" "$base$1"; }
+
+# Downloads moved elsewhere, as Explorer's Location tab does it: files go
+# where the shell's known folder says, not to the profile's Downloads.
+downloads="$WINEPREFIX/drive_c/users/$(id -un)/Мои загрузки"
+wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+  /v '{374DE290-123F-4565-9164-39C4925E467B}' /t REG_EXPAND_SZ /d '%USERPROFILE%\Мои загрузки' /f >/dev/null
 
 # Settings reach the program as a Windows path.
 VEL_SETTINGS_FILE=$(winepath -w "$root/config/demo-settings.conf")
@@ -67,10 +74,16 @@ name='Платёж ინვოისი №7.xml'
 printf '{"filename": "%s", "content": "<Document/>\\n"}' "$name" >"$work/save.json"
 post /api/ge/tbc/save-file "$work/save.json" >"$work/save-answer.json"
 grep -q '"ok": true' "$work/save-answer.json" || fail "save-file: $(cat "$work/save-answer.json")"
-saved="$WINEPREFIX/drive_c/users/$(id -un)/Downloads/$name"
-[ -f "$saved" ] || fail "no file named '$name' in Downloads: $(ls "$(dirname "$saved")")"
+saved="$downloads/$name"
+[ -f "$saved" ] || fail "no file named '$name' in the moved Downloads: $(cat "$work/save-answer.json")"
 [ "$(cat "$saved")" = "<Document/>" ] || fail "the saved file holds $(od -c "$saved" | head -3)"
-echo "headless_test: save-file wrote '$name' into the prefix's Downloads"
+echo "headless_test: save-file wrote '$name' into the moved Downloads folder"
+
+# A name Windows keeps for a device is saved under one it can hold.
+printf '{"filename": "NUL.xml", "content": "<Document/>"}' >"$work/device.json"
+post /api/ge/tbc/save-file "$work/device.json" >"$work/device-answer.json"
+[ -f "$downloads/_NUL.xml" ] || fail "NUL.xml was not saved as _NUL.xml: $(cat "$work/device-answer.json")"
+echo "headless_test: NUL.xml was saved as _NUL.xml"
 
 set +e
 wine "$exe" -headless -port "$port" >"$work/out2.txt" 2>"$work/err2.txt"

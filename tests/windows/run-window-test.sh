@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows window test under Wine, in a fresh prefix whose virtual
-# desktop is 1920 x 1080, on a virtual X server.
+# desktop is VEL_DESKTOP (1920x1080 unless given) at VEL_DPI dots per inch
+# (96 unless given), on a virtual X server.
 #
 #   tests/windows/run-window-test.sh <test-windows-window.exe> <icon file> [<stand-in runtime dll>]
 #
@@ -12,7 +13,9 @@ if [[ "${1:-}" == --inside ]]; then
   shift
   test_exe=$1 icon=$2 stand_in=${3:-}
   wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1920x1080 /f >/dev/null
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$desktop" /f >/dev/null
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+  wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
   # The desktop setting is read when the session's first program starts.
   wineserver -w
@@ -22,6 +25,8 @@ if [[ "${1:-}" == --inside ]]; then
   exec wine "$test_exe" "${args[@]}"
 fi
 
+desktop=${VEL_DESKTOP:-1920x1080} dpi=${VEL_DPI:-96}
+export desktop dpi
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
@@ -29,5 +34,5 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" --inside "$(realpath "$1")" "$(realpath "$2")" \
+xvfb-run -a -s "-screen 0 ${desktop}x24" bash "$0" --inside "$(realpath "$1")" "$(realpath "$2")" \
   ${3:+"$(realpath "$3")"}

@@ -1,17 +1,20 @@
 // Outgoing HTTPS on Windows: the Windows build's libcurl has no bundle of
 // roots, so without roots in the settings a connection takes the roots of the
-// Windows certificate store. Under Wine that store holds the host's roots and
+// Windows certificate store and of the bundle compiled into the program. Under Wine that store holds the host's roots and
 // a test cannot add one of its own, so the store's import is checked through
 // libcurl's account of the handshake, and the client's verification with a
 // test root that is in no store and one named in the settings.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "resources/resources.h"
 #include "testing/files.h"
 #include "transport/http_client.h"
 #include "transport/system_roots.h"
@@ -71,6 +74,29 @@ TEST(WindowsSystemRoots, AHandshakeImportsTheWindowsRootStore) {
   // The test root is in no store: the import adds trust, it does not
   // switch verification off.
   EXPECT_EQ(rc, CURLE_PEER_FAILED_VERIFICATION) << curl_easy_strerror(rc);
+}
+
+// Windows adds a root to its store only when its own verification meets
+// it: the program brings Debian's roots along.
+TEST(WindowsSystemRoots, TheProgramCarriesDebiansRootBundle) {
+  const std::string_view bundle = resources::CABundle();
+  BIO* in = BIO_new_mem_buf(bundle.data(), static_cast<int>(bundle.size()));
+  STACK_OF(X509_INFO)* roots = PEM_X509_INFO_read_bio(in, nullptr, nullptr, nullptr);
+  BIO_free(in);
+  ASSERT_NE(roots, nullptr);
+  int certificates = 0;
+  bool isrg = false;
+  for (int i = 0; i < sk_X509_INFO_num(roots); ++i) {
+    X509* root = sk_X509_INFO_value(roots, i)->x509;
+    if (root == nullptr) continue;
+    ++certificates;
+    char subject[256] = "";
+    X509_NAME_oneline(X509_get_subject_name(root), subject, sizeof subject);
+    if (std::string(subject).find("CN=ISRG Root X1") != std::string::npos) isrg = true;
+  }
+  sk_X509_INFO_pop_free(roots, X509_INFO_free);
+  EXPECT_GT(certificates, 100);
+  EXPECT_TRUE(isrg) << "a widely used root is missing from the bundle";
 }
 
 TEST(WindowsSystemRoots, TheClientVerifiesAgainstTheStoreOrTheConfiguredRoots) {

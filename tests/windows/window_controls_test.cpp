@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -170,6 +171,39 @@ void checkLayouts() {
   check(!IsWindow(window), "the posted close destroys the window from its message loop");
 }
 
+// The terminal's own window opens inside the primary monitor's work area at
+// the standard size scaled to its dpi, title bar on the screen, and takes
+// the rectangle the system suggests when its dpi changes.
+void checkOpeningPlacement() {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& w = monitor.rcWork;
+  const WindowRect work{w.left, w.top, w.right - w.left, w.bottom - w.top};
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  std::printf("work area %s, %d dpi\n", text(work).c_str(), dpi);
+
+  HWND window = vel::app::createPageWindow();
+  check(window != nullptr && !IsWindowVisible(window), "the page's window is made hidden");
+  const WindowRect opening = vel::app::OpeningLayout(work, dpi, kStandardWindowWidth, kStandardWindowHeight);
+  const WindowRect placed = windowRect(window);
+  check(placed == opening, "it opens at " + text(opening) + " (got " + text(placed) + ")");
+  check(placed.x >= work.x && placed.y >= work.y && placed.x + placed.width <= work.x + work.width &&
+            placed.y + placed.height <= work.y + work.height,
+        "inside the work area, its title bar on the screen");
+
+  RECT suggested{40, 30, 40 + 1000, 30 + 700};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  check(windowRect(window) == WindowRect{40, 30, 1000, 700},
+        "a dpi change moves it to the suggested rectangle (got " + text(windowRect(window)) + ")");
+  DestroyWindow(window);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
 bool checkNoRuntime() {
   const std::optional<vel::app::WebView2Runtime> runtime = vel::app::FindWebView2Runtime();
   check(!runtime, "no WebView2 runtime is found" +
@@ -185,10 +219,10 @@ constexpr const wchar_t* kClientKey =
 constexpr const wchar_t* kClientStateKey =
     L"Software\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 
-void setRegistryText(const wchar_t* key, const wchar_t* name, const std::wstring& value) {
+void setRegistryText(const wchar_t* key, const wchar_t* name, const std::wstring& value,
+                     HKEY root = HKEY_CURRENT_USER, REGSAM view = KEY_WOW64_32KEY) {
   HKEY handle = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &handle,
-                      nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &handle, nullptr) != ERROR_SUCCESS) {
     return;
   }
   RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -217,6 +251,65 @@ std::wstring absolute(const wchar_t* relative) {
   wchar_t full[MAX_PATH] = L"";
   GetFullPathNameW(relative, MAX_PATH, full, nullptr);
   return full;
+}
+
+std::string readRecord(const std::wstring& record) {
+  char line[1024] = "";
+  if (FILE* in = _wfopen(record.c_str(), L"r")) {
+    if (std::fgets(line, sizeof line, in) == nullptr) line[0] = '\0';
+    std::fclose(in);
+  }
+  line[std::strcspn(line, "\n")] = '\0';
+  return line;
+}
+
+std::wstring foundLibrary() {
+  const std::optional<vel::app::WebView2Runtime> runtime = vel::app::FindWebView2Runtime();
+  return runtime ? runtime->library : L"(none)";
+}
+
+// The documented order: a runtime folder the administrator's policy names,
+// else the environment's, is the only one tried; else the per-user
+// installation before the per-machine one. The data folder is replaced the
+// same way.
+void checkLookupOrder(const std::wstring& library, const std::wstring& appdata, const std::wstring& record) {
+  constexpr const wchar_t* kPolicy = L"Software\\Policies\\Microsoft\\Edge\\WebView2\\BrowserExecutableFolder";
+  const std::wstring machine_root = appdata + L"\\program-files";
+  SetEnvironmentVariableW(L"ProgramFiles(x86)", machine_root.c_str());
+  const std::wstring per_machine =
+      installLibrary(library, machine_root + L"\\Microsoft\\EdgeWebView\\Application\\118.0.0.1");
+  setRegistryText(kClientKey, L"pv", L"118.0.0.1", HKEY_LOCAL_MACHINE);
+  const std::wstring per_user =
+      installLibrary(library, appdata + L"\\Microsoft\\EdgeWebView\\Application\\120.0.2210.91");
+  setRegistryText(kClientKey, L"pv", L"120.0.2210.91");
+  check(foundLibrary() == per_user, "the per-user runtime comes before the per-machine one");
+  RegDeleteKeyExW(HKEY_CURRENT_USER, kClientKey, KEY_WOW64_32KEY, 0);
+  check(foundLibrary() == per_machine, "the per-machine runtime is found without a per-user one");
+
+  const std::wstring fixed = appdata + L"\\fixed-runtime";
+  const std::wstring fixed_library = installLibrary(library, fixed);
+  SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", fixed.c_str());
+  const std::optional<vel::app::WebView2Runtime> named = vel::app::FindWebView2Runtime();
+  check(named && named->library == fixed_library && named->fixed_version,
+        "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER names the runtime, as a fixed version");
+  const std::wstring empty = appdata + L"\\no-runtime-here";
+  CreateDirectoryW(empty.c_str(), nullptr);
+  SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", empty.c_str());
+  check(!vel::app::FindWebView2Runtime(), "a named folder without a runtime means none, installed ones ignored");
+  setRegistryText(kPolicy, L"test-windows-window.exe", fixed, HKEY_CURRENT_USER, 0);
+  check(foundLibrary() == fixed_library, "the policy for this program comes before the environment");
+
+  const std::wstring profile = appdata + L"\\policy-profile";
+  SetEnvironmentVariableW(L"WEBVIEW2_USER_DATA_FOLDER", profile.c_str());
+  vel::app::runWebViewWindow("http://127.0.0.1:1/client-ge", "unused-data-folder", "");
+  const std::string expected = "first=1 type=1 folder=" + vel::sys::UTF8FromWide(profile) + " target=86.0.616.0";
+  check(readRecord(record) == expected, "a fixed-version runtime is started as one, with the named data folder (got " +
+                                            readRecord(record) + ")");
+
+  SetEnvironmentVariableW(L"WEBVIEW2_USER_DATA_FOLDER", nullptr);
+  SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", nullptr);
+  RegDeleteKeyExW(HKEY_CURRENT_USER, kPolicy, 0, 0);
+  RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kClientKey, KEY_WOW64_32KEY, 0);
 }
 
 void checkStandInRuntime(const std::string& stand_in) {
@@ -261,17 +354,12 @@ void checkStandInRuntime(const std::string& stand_in) {
   SetEnvironmentVariableW(L"VEL_STAND_IN_RECORD", record.c_str());
   const std::string data_folder = vel::sys::UTF8FromWide(appdata) + "\\VEL-TIRA\\webview-georgia-core";
   const bool shown = vel::app::runWebViewWindow("http://127.0.0.1:1/client-ge", data_folder, "");
-  char line[1024] = "";
-  if (FILE* in = _wfopen(record.c_str(), L"r")) {
-    if (std::fgets(line, sizeof line, in) == nullptr) line[0] = '\0';
-    std::fclose(in);
-  }
-  line[std::strcspn(line, "\n")] = '\0';
+  const std::string line = readRecord(record);
   const std::string expected = "first=1 type=0 folder=" + data_folder + " target=120.0.2210.91";
-  check(expected == line, "the runtime's library is called with the data folder and its version (got " +
-                              std::string(line) + ")");
+  check(expected == line, "the runtime's library is called with the data folder and its version (got " + line + ")");
   check(!shown && FindWindowW(L"VelTerminalWindow", nullptr) == nullptr,
         "a runtime that fails to start leaves no window, so the browser takes over");
+  checkLookupOrder(library, appdata, record);
 
   RegDeleteKeyW(HKEY_CURRENT_USER, kClientStateKey);
   RegDeleteKeyW(HKEY_CURRENT_USER, kClientKey);
@@ -286,8 +374,15 @@ int main(int argc, char** argv) {
   }
   // Figures in physical pixels, as the terminal's manifest asks for.
   SetProcessDPIAware();
-  checkIcon(argv[1]);
-  checkLayouts();
+  // VEL_PLACEMENT_ONLY: a small desktop at a high dpi, where Wine reports a
+  // full-screen client height taller than the screen, so the half layout's
+  // arithmetic asks for more than a window may have; only the opening
+  // placement and the runtime are checked there.
+  if (std::getenv("VEL_PLACEMENT_ONLY") == nullptr) {
+    checkIcon(argv[1]);
+    checkLayouts();
+  }
+  checkOpeningPlacement();
   // The stand-in's registrations are only made where no runtime of the
   // user's own could be disturbed by them.
   if (argc > 2 && std::strcmp(argv[2], "--expect-no-runtime") == 0 && checkNoRuntime() && argc > 3) {

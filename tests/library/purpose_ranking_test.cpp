@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "library/catalog.h"
+#include "library/purpose_text_index.h"
 #include "support/strings.h"
 #include "support/utf8.h"
 
@@ -101,32 +103,72 @@ TEST(PurposeRanking, DetectPurposeFromNarrative) {
 }
 
 // The scoring rules applied literally, code by code, to check the indexed
-// search against.
-std::vector<std::pair<std::string, int>> referenceScores(const std::string& narrative) {
-  const std::string text = support::ToLower(support::TrimSpace(narrative));
-  std::vector<std::string> tokens;
-  std::string cur;
-  for (char ch : text + " ") {
-    if (std::string_view(" ,.;#-/").find(ch) == std::string_view::npos) {
-      cur += ch;
-      continue;
+// search against: words are runs of letters and digits; a code counts as a
+// word when curated or written in capitals; a keyword counts when its words
+// follow each other, the last one whole or (Latin) with a plural s or es, or
+// (other scripts) with any ending; a word of four or more bytes that is not
+// filler counts once for each code whose definition or name has it, unless
+// the code is a channel code.
+struct literalScore {
+  std::string code;
+  int score;
+  int named;  // 2 what for, 1 who is paid, 0 shared words only
+};
+
+bool keywordHolds(const std::vector<std::string>& words, const std::string& keyword) {
+  const std::vector<std::string> kw = PurposeWords(keyword);
+  const bool latin = support::AllBytesIn(keyword, 0, 0x7F);
+  for (size_t i = 0; i + kw.size() <= words.size(); ++i) {
+    bool ok = true;
+    for (size_t k = 0; k < kw.size() && ok; ++k) {
+      const std::string& w = words[i + k];
+      if (k + 1 < kw.size()) {
+        ok = w == kw[k];
+      } else if (latin) {
+        ok = w == kw[k] || w == kw[k] + "s" || w == kw[k] + "es";
+      } else {
+        ok = w.rfind(kw[k], 0) == 0;
+      }
     }
-    if (support::RuneCount(cur) >= 3) tokens.push_back(cur);
-    cur.clear();
+    if (ok) return true;
   }
-  std::vector<std::pair<std::string, int>> out;
+  return false;
+}
+
+std::vector<literalScore> referenceScores(const std::string& narrative) {
+  const std::vector<std::string> written = PurposeWords(narrative, false);
+  const std::vector<std::string> words = PurposeWords(narrative);
+  std::vector<literalScore> out;
   for (const auto& p : Get().PurposeCodes) {
-    int score = 0;
-    const std::string def = support::ToLower(p.Definition), name = support::ToLower(p.Name);
-    for (const auto& t : tokens) score += t == support::ToLower(p.Code) ? 20 : 0;
-    for (const auto& k : p.Keywords) score += text.find(support::ToLower(k)) != std::string::npos ? 12 : 0;
-    for (const auto& t : tokens) {
-      if (t.size() >= 4 && (def.find(t) != std::string::npos || name.find(t) != std::string::npos)) score += 3;
+    literalScore s{p.Code, 0, 0};
+    const std::string name = support::ToLower(p.Name);
+    const bool channel = name.find("instantpayment") != std::string::npos || name.find("card") != std::string::npos ||
+                         name.find("vending") != std::string::npos || name == "atm" ||
+                         support::ToLower(p.Definition).find("instant payment") != std::string::npos ||
+                         support::ToLower(p.Definition).find(" card") != std::string::npos ||
+                         support::ToLower(p.Definition).find("vending machine") != std::string::npos;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (words[i] == support::ToLower(p.Code) && (!p.Keywords.empty() || written[i] == support::ToUpper(written[i]))) {
+        s.score += 20;
+        s.named = 2;
+      }
     }
-    if (score > 0) out.emplace_back(p.Code, score);
+    const bool broad = p.Code == "GDDS" || p.Code == "SCVE" || p.Code == "SUPP";
+    for (const auto& k : p.Keywords) {
+      if (!keywordHolds(words, k)) continue;
+      s.score += broad ? 10 : 12;
+      s.named = std::max(s.named, p.Code == "SUPP" ? 1 : 2);
+    }
+    std::vector<std::string> own = PurposeWords(p.Definition);
+    for (const auto& w : PurposeNameWords(p.Name)) own.push_back(w);
+    for (const auto& w : words) {
+      if (channel || w.size() < 4 || IsPurposeFillerWord(w)) continue;
+      if (std::find(own.begin(), own.end(), w) != own.end()) s.score += 3;
+    }
+    if (s.score > 0) out.push_back(s);
   }
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a.named != b.named ? a.named > b.named : a.score > b.score;
   });
   return out;
 }
@@ -136,7 +178,8 @@ TEST(PurposeRanking, AgreesWithTheRulesAppliedLiterally) {
   // neighbouring definitions (joined by a line break, which stays inside a
   // token), codes, other scripts and separators.
   const Catalog& c = Get();
-  std::vector<std::string> words = {"ხელფასი", "аренды", "gdds", "Rent", "x", "ab", "\t", "port", "vat"};
+  std::vector<std::string> words = {"ხელფასი", "аренды", "gdds", "Rent", "x", "ab", "\t", "port", "vat", "LICF",
+                                    "licf", "machines", "taxes", "страховая", "премия", "payment", "support"};
   for (size_t i = 0; i < c.PurposeCodes.size(); ++i) {
     const auto& p = c.PurposeCodes[i];
     for (const auto& k : p.Keywords) words.push_back(k);
@@ -150,7 +193,7 @@ TEST(PurposeRanking, AgreesWithTheRulesAppliedLiterally) {
       words.push_back("\n" + support::ToLower(c.PurposeCodes[i + 1].Name));
     }
   }
-  const char* separators[] = {" ", ", ", ".", ";", "#", "-", "/", "\t", "  "};
+  const char* separators[] = {" ", ", ", ".", ";", "#", "-", "/", "\t", "  ", "(", "\n", "s ", "es "};
   std::mt19937 rng(20261215);
   for (int n = 0; n < 400; ++n) {
     std::string narrative;
@@ -159,9 +202,10 @@ TEST(PurposeRanking, AgreesWithTheRulesAppliedLiterally) {
       narrative += words[rng() % words.size()];
       narrative += separators[rng() % std::size(separators)];
     }
-    std::vector<std::pair<std::string, int>> got;
+    std::vector<std::pair<std::string, int>> got, want;
     for (const auto& s : c.RankPurposeMatches(narrative, false, 1000)) got.emplace_back(s.Code, s.Score);
-    ASSERT_EQ(got, referenceScores(narrative)) << narrative;
+    for (const auto& s : referenceScores(narrative)) want.emplace_back(s.code, s.score);
+    ASSERT_EQ(got, want) << narrative;
   }
 }
 

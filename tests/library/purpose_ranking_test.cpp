@@ -23,19 +23,21 @@ TEST(PurposeRanking, ScoresNarratives) {
     int limit;
     const char* want;  // the first suggestions, "CODE:score"
   } cases[] = {
-      // keyword "goods" 12, "goods" in the definition 3
-      {"payment for goods", 1, "GDDS:15"},
+      // keyword "goods" 10 (a broad kind of payment), "goods" in the definition 3
+      {"payment for goods", 1, "GDDS:13"},
       // the code itself, in any case, and nothing else
       {"gdds", 5, "GDDS:20"},
       {"GDDS", 5, "GDDS:20"},
-      // token equals code 20, keyword 12, in the definition 3
+      // word equals code 20, keyword 12, in the definition and name 3
       {"rent", 1, "RENT:35"},
-      // "support" and "port" are keywords of SCVE and TRAD; ties by code
-      {"support", 2, "SCVE:12 TRAD:12"},
+      // "port" is a word of its own, not a part of "support"
+      {"support", 1, "SCVE:10"},
       {"ხელფასი მარტი", 5, "SALA:12"},
       {"оплата аренды офиса", 5, "RENT:12"},
-      // "tax" and "taxes" both occur in "taxes"
+      // "tax" with its plural and "taxes" both match "taxes"
       {"taxes", 1, "TAXS:27"},
+      // a code named ahead of one that only shares a word with the text
+      {"machine parts", 1, "GDDS:20"},
       // one- and two-character words and words found nowhere
       {"a b cd ef", 5, ""},
       {"zzzq xxqy", 5, ""},
@@ -57,14 +59,29 @@ TEST(PurposeRanking, SuggestionCarriesTheRowAndItsCategory) {
   EXPECT_EQ(got[0].CategoryPurpose, "SALA");
 }
 
-TEST(PurposeRanking, SeparatorsAreTheSevenCharactersOnly) {
-  // Each separator splits "gdds" off; a tab or line break does not.
-  for (const char* text : {"x gdds", "x,gdds", "x.gdds", "x;gdds", "x#gdds", "x-gdds", "x/gdds"}) {
+TEST(PurposeRanking, WordsAreWhole) {
+  // Any character that is not a letter or digit separates words.
+  for (const char* text : {"x gdds", "x,gdds", "x.gdds", "x;gdds", "x#gdds", "x-gdds", "x/gdds", "x\tgdds", "(gdds)"}) {
     EXPECT_EQ(ranking(Get().RankPurposeMatches(text, false, 1)), "GDDS:20") << text;
   }
-  EXPECT_EQ(ranking(Get().RankPurposeMatches("x\tgdds", false, 1)), "");
-  // A repeated token counts each time.
+  // A repeated word counts each time.
   EXPECT_EQ(ranking(Get().RankPurposeMatches("gdds gdds", false, 1)), "GDDS:40");
+  // Keywords are not found inside other words: "port" in "report", "vat" in
+  // "private", "rent" in "current", "tax" in "syntax".
+  for (const char* text : {"monthly report", "private", "current account", "syntax"}) {
+    for (const auto& s : Get().RankPurposeMatches(text, false, 5)) {
+      EXPECT_TRUE(s.Code != "TRAD" && s.Code != "TAXS" && s.Code != "RENT") << text << ": " << s.Code;
+    }
+  }
+  // A Latin keyword takes a plural; a Cyrillic or Vovizazn one is a stem.
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("machines", false).Code, "GDDS");
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("арендная плата", false).Code, "RENT");
+  // Words a definition shares name nothing: the default, never a channel code.
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("unattended vending machine", false).Code, "GDDS");
+  // A code that is also a plain word counts in capitals only, unless curated.
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("LICF 2026", false).Code, "LICF");
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("unit price 12", false).Code, "GDDS");
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("UNIT purchase", false).Code, "UNIT");
 }
 
 TEST(PurposeRanking, TaxFlagAndLimits) {

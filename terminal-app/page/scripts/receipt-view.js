@@ -19,7 +19,6 @@ function joinAddress(a, defaultCountry = '') {
 }
 const hasAddress = (a) => Object.values(a).some(Boolean);
 
-// The parties as printed: the record first, the form second.
 // The payer's bank: the record's debtor agent, else the processed
 // payment's, else what the form shows; never another bank's.
 function receiptDebtorAgent(f) {
@@ -27,6 +26,7 @@ function receiptDebtorAgent(f) {
   return { bic: f.debtorBic || agent.bic || val('DbtrBic'), name: f.debtorBank || (f.debtorBic ? '' : agent.name) || '' };
 }
 
+// The parties as printed: the record first, the form second.
 function receiptParties(f) {
   const formDebtor = { street: val('DbtrStreet'), building: val('DbtrBuilding'), post: val('DbtrPost'), town: val('DbtrCity'), country: val('DbtrCountry') };
   const formCreditor = { street: val('CdtrStreet'), building: val('CdtrBuilding'), post: val('CdtrPost'), town: val('CdtrCity'), country: val('CdtrCountry') };
@@ -65,7 +65,7 @@ function renderReceiptBadge(f, view) {
   badge.dataset.status = f.status;
   badge.dataset.tone = view.tone;
   badge.className = `status-badge ${TONE_CLASS[view.tone]}`;
-  const note = f.released ? `${tr('rcptReleasedBadge')}${f.uetr || f.x.OrgnlUETR}` : view.text;
+  const note = f.released && view.tone === 'ok' ? `${tr('rcptReleasedBadge')}${f.uetr || f.x.OrgnlUETR}` : view.text;
   setHtml(badge, html`<b class="mono">${f.ref || '—'}</b> <span class="status-code">${f.status}</span> <span class="status-note">${note}</span>`);
   show(badge, true);
   const pill = $('receiptPill');
@@ -125,7 +125,7 @@ function renderReceiptDocument(f, view) {
         ${row('UETR', f.uetr || f.x.OrgnlUETR ? html`<span class="mono">${f.uetr || f.x.OrgnlUETR}</span>` : tr('rcptUetrPending'))}
         ${row(tr('pAmount'), html`<b class="rc-amount">${receiptAmount(f)}</b>`)}
         ${row(tr('pDebtor'), parties.payer.name, parties.payer.id && `${tr('tin')}: ${parties.payer.id}`,
-          parties.payer.account && html`<span class="mono">${parties.payer.account}</span>`, `${tr('pBank')}: ${parties.payer.bank}`, parties.payer.address)}
+          parties.payer.account && html`<span class="mono">${parties.payer.account}</span>`, parties.payer.bank && `${tr('pBank')}: ${parties.payer.bank}`, parties.payer.address)}
         ${parties.onBehalf ? row(tr('pTP'), parties.onBehalf) : ''}
         ${row(tr('pCreditor'), parties.payee.name, parties.payee.id && `${tr('cdtrTin')}: ${parties.payee.id}`,
           parties.payee.account && html`<span class="mono">${parties.payee.account}</span>`, parties.payee.bank && `${tr('pBank')} BIC: ${parties.payee.bank}`, parties.payee.address)}

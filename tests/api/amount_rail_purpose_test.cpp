@@ -80,7 +80,7 @@ TEST_F(WhatIsSentTest, ImportedAmountsAreExactOrRefusedSayingWhy) {
       {"1500.50", "JPY", 0, "JPY has 0 decimals"},
       {"1.2345", "KWD", 0, "KWD has 3 decimals"},
       {"1,234", "GEL", 0, "ambiguous"},
-      {"12.5.6", "GEL", 0, "two decimal separators"},
+      {"1.2.3,4,5", "GEL", 0, "two decimal separators"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.amount) + " " + c.currency);

@@ -77,7 +77,7 @@ test('the journal: fees summed per currency, and every text in the page\'s langu
     assert.match(await hook(page, 'journal-tab-receipts').innerText(), new RegExp(w.tab), lang);
     await page.locator('#journal').screenshot({ path: shotPath(`journal-${lang}`) });
     await hook(page, 'journal-tab-fees').click();
-    assert.match(await page.locator('[data-test="journal-row"]').first().innerText(), new RegExp(w.fee), lang);
+    assert.match(await page.locator('[data-test="journal-row"]', { hasText: 'PMT-000201' }).innerText(), new RegExp(w.fee), lang);
     await hook(page, 'journal-tab-all').click();
     await hook(page, 'journal-close').click();
   }

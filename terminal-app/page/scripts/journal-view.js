@@ -59,7 +59,7 @@ function paymentRowsTable(rows) {
       <td><b class="mono nowrap">${r.id}</b>${r.sample ? html`<span class="sample-mark" data-test="journal-sample">${tr('sampleRow')}</span>` : ''}<div class="sub mono">${r.e2e}</div></td>
       <td class="mono nowrap">${r.date}</td>
       <td>${r.debtor}<div class="sub mono">${r.debtorTin ? `${tr('jTin')} ${r.debtorTin}` : ''}</div></td>
-      <td>${r.creditor}<div class="sub"><span class="mono">${r.creditorBic}</span>${r.rail ? ` · ${r.rail}` : ''}${r.batch ? ` · ${tr('jBatch')} ${r.batch}` : ''}</div></td>
+      <td>${r.creditor}<div class="sub">${[r.creditorBic && html`<span class="mono">${r.creditorBic}</span>`, r.rail, r.batch && `${tr('jBatch')} ${r.batch}`].filter(Boolean).map((part, i) => html`${i ? ' · ' : ''}${part}`)}</div></td>
       <td class="num mono nowrap"><b>${groupedAmount(r.amount)}</b> ${r.ccy}</td>
       <td class="mono nowrap">${hasFee(r) ? html`${r.feeAmt} ${r.feeCcy}<div class="sub">${r.feeRef}</div>` : '—'}</td>
       <td class="remit">${r.remittance}${r.purpose ? html`<div class="sub mono">${r.purpose}</div>` : ''}</td>

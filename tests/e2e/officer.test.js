@@ -50,7 +50,7 @@ test('the answers of the service: the bar, the receipt, its variant and the jour
     { name: 'ACSP released', answer: ({ body }) => ({ json: { ID: 'PMT-000031', UETR: UETR, txSts: 'ACSP', pain002: pain002({ status: 'ACSP', uetr: UETR, e2e: e2eOf(body) }) } }),
       bar: 'ok', text: /✅ Accepted by Bank Daduruz Uruv \(:8080\)[\s\S]*PMT-000031[\s\S]*ACSP/, status: 'ACSP', variant: 'released', book: 'Sent', badge: new RegExp(`Released to the interbank network · UETR ${UETR}`) },
     { name: 'ACSP without a UETR', answer: ({ body }) => ({ json: { ID: 'PMT-000032', txSts: 'ACSP', pain002: pain002({ status: 'ACSP', e2e: e2eOf(body) }) } }),
-      bar: 'ok', status: 'ACSP', variant: 'released', book: 'Sent', badge: /PMT-000032 ACSP Released$/ },
+      bar: 'ok', status: 'ACSP', variant: 'released', book: 'Sent', badge: /^PMT-000032\s+ACSP\s+Released$/ },
     { name: 'no txSts', answer: { json: { payment: { ID: 'PMT-000033', State: 'QUEUED' } } },
       bar: 'ok', text: /pain\.002 status: QUEUED/, status: 'PDNG', variant: 'review', book: 'Hold' },
     { name: 'RJCT', answer: ({ body }) => ({ json: { ID: 'PMT-000034', txSts: 'RJCT', reasonName: 'Account closed', pain002: pain002({ status: 'RJCT', addtl: 'Beneficiary account closed (AC04)', e2e: e2eOf(body) }) } }),

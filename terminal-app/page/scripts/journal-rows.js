@@ -122,7 +122,9 @@ function rowFromOfficerPayment(raw) {
 const RECEIPT_STATUSES = ['ACSP', 'ACSC', 'ACCP', 'ACWC'];
 const isReceiptRow = (r) => RECEIPT_STATUSES.includes(r.txSts) || r.book === 'Sent' || r.book === 'Ready';
 const isRevisionRow = (r) => r.book === 'Hold' || r.book === 'Rejected' || r.txSts === 'PDNG' || r.txSts === 'RJCT';
-const isGoodRow = (r) => ['Sent', 'Ready'].includes(r.book) || ['ACSP', 'ACWC'].includes(r.txSts);
+// Green once the bank has released or settled it; a payment that waits for
+// release is not there yet, as its receipt says.
+const isGoodRow = (r) => ['Sent', 'Done'].includes(r.book) || ['ACSP', 'ACSC'].includes(r.txSts);
 const hasFee = (r) => twoDecimals(r.feeAmt) !== '' && toMinorUnits(r.feeAmt, 2) !== 0;
 
 // Fees as the journal lists them: the service's own list, else one record per

@@ -15,7 +15,7 @@ PACKAGES=(
   libwebkit2gtk-4.1-dev libx11-dev xvfb desktop-file-utils
   libqrencode-dev libzbar-dev libpng-dev libturbojpeg0-dev libwebp-dev libpoppler-cpp-dev
   zbar-tools librsvg2-bin imagemagick qpdf fonts-dejavu-core
-  libsqlite3-dev libpq-dev postgresql dpkg-dev
+  libsqlite3-dev sqlite3 libpq-dev postgresql dpkg-dev iproute2
 )
 # The browser tests run on Node.js (20 or newer, present on the build machines);
 # Debian's own packages stand in only where no node is installed at all.

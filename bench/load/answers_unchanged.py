@@ -14,6 +14,7 @@ import urllib.request
 urllib.request.install_opener(urllib.request.build_opener(urllib.request.ProxyHandler({})))
 
 VOLATILE = [
+    re.compile(r"\d{14}-[0-9A-F]{8}"),  # message and end-to-end identifications: time and random part
     re.compile(r"\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:\d{2})?"),  # times
     re.compile(r"\d{4}-\d{2}-\d{2}"),
     re.compile(r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"),  # UUIDs

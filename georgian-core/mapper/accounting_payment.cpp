@@ -5,6 +5,7 @@
 
 #include "domain/payer_profile.h"
 #include "sanitizer/text.h"
+#include "support/crypto.h"
 #include "support/goformat.h"
 #include "support/numbers.h"
 #include "support/strings.h"
@@ -141,6 +142,26 @@ std::string chargeBearerFrom(std::string_view field) {
   return domain::kChargeShared;
 }
 
+// Six hexadecimal digits of a digest of every field the order carries: two
+// different orders with one document number on one day get different
+// identifiers, the same order imported again gets the same ones.
+std::string orderFingerprint(const fieldReader& field) {
+  std::string all;
+  for (const Keys* keys : kFields) {
+    all += field.Read(*keys);
+    all += '\x1f';
+  }
+  return support::ToUpper(support::SHA256Hex(all).substr(0, 6));
+}
+
+// PREFIX-DATE-NUMBER-FINGERPRINT, within the 35 characters an ISO 20022
+// identifier holds; an outsized document number gives way to the rest.
+std::string orderIdentifier(const char* prefix, const std::string& date, const std::string& nth,
+                            const std::string& fingerprint) {
+  std::string id = std::string(prefix) + date + "-" + nth + "-" + fingerprint;
+  return id.size() <= 35 ? id : std::string(prefix) + date + "-" + fingerprint;
+}
+
 PaymentInstruction paymentFromFields(const fieldReader& field, std::string_view source, std::string hash) {
   const support::Timestamp now = support::Timestamp::NowUTC();
   const std::string date = support::FormatDate(now);                      // 2006-01-02
@@ -160,9 +181,10 @@ PaymentInstruction paymentFromFields(const fieldReader& field, std::string_view 
   inst.ChargeBearer = chargeBearerFrom(field.Read(kChargeBearer));
 
   const std::string nth = support::Itoa(n);
+  const std::string fingerprint = orderFingerprint(field);
   inst.EndToEndID = field.Read(kEndToEndID);
-  if (inst.EndToEndID.empty()) inst.EndToEndID = "GE-E2E-" + compact_date + "-" + nth;
-  inst.MessageID = "VEL-GE-" + compact_date + "-" + nth;
+  if (inst.EndToEndID.empty()) inst.EndToEndID = orderIdentifier("GE-E2E-", compact_date, nth, fingerprint);
+  inst.MessageID = orderIdentifier("VEL-GE-", compact_date, nth, fingerprint);
   inst.InstructionID = "INSTR-GE-" + nth;
   inst.DocumentNumber = n;
   inst.ExecutionDate = date;

@@ -2,6 +2,10 @@
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include "support/encoding.h"
 
@@ -36,6 +40,21 @@ std::string HMACSHA256Hex(std::string_view key, std::string_view data) {
   HMAC(sha256Algorithm(), key_ptr, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
        data.size(), mac, &len);
   return HexEncode(std::string_view(reinterpret_cast<const char*>(mac), len));
+}
+
+std::string RandomHexUpper(size_t bytes) {
+  std::vector<unsigned char> raw(bytes);
+  // Without randomness two identifiers could collide; there is no sound
+  // way on from here.
+  if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) std::abort();
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(bytes * 2);
+  for (unsigned char b : raw) {
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 0x0F];
+  }
+  return hex;
 }
 
 }  // namespace vel::support

@@ -14,5 +14,8 @@ std::string SHA256(std::string_view data);
 std::string SHA256Hex(std::string_view data);
 // HMAC-SHA-256 of data keyed with key, as 64 lower-case hexadecimal digits.
 std::string HMACSHA256Hex(std::string_view key, std::string_view data);
+// `bytes` bytes from the system's cryptographic random source, as 2 * bytes
+// upper-case hexadecimal digits.
+std::string RandomHexUpper(size_t bytes);
 
 }  // namespace vel::support

@@ -10,6 +10,7 @@
 #include "sanitizer/address.h"
 #include "sanitizer/text.h"
 #include "support/goformat.h"
+#include "support/crypto.h"
 #include "support/strings.h"
 #include "support/timestamp.h"
 #include "validator/engine.h"
@@ -37,10 +38,12 @@ bool isBlank(std::string_view s) { return support::TrimSpace(s).empty(); }
 void fillDefaults(PaymentInstruction& inst, const support::Timestamp& now) {
   if (inst.CreatedAt.IsZero()) inst.CreatedAt = now;
   if (inst.ExecutionDate.empty()) inst.ExecutionDate = support::FormatDate(now);
-  const std::string stamp = support::FormatCompactDateTime(now);  // YYYYMMDDhhmmss
+  // The time to the second, then a random part: two payments made in the
+  // same second, on one workstation or on two, never share an identifier.
+  const std::string stamp = support::FormatCompactDateTime(now) + "-" + support::RandomHexUpper(4);
   if (inst.MessageID.empty()) inst.MessageID = "VEL-GE-" + stamp;
   if (inst.InstructionID.empty()) inst.InstructionID = inst.MessageID + "-1";
-  if (inst.EndToEndID.empty()) inst.EndToEndID = "GE-E2E-" + stamp.substr(8);
+  if (inst.EndToEndID.empty()) inst.EndToEndID = "GE-E2E-" + stamp;
   if (inst.ChargeBearer.empty()) inst.ChargeBearer = domain::kChargeShared;
 }
 

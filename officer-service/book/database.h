@@ -7,6 +7,7 @@
 // differences. Every failure comes back as an Error; nothing throws.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,14 +19,30 @@ namespace vel::officer {
 
 enum class Dialect { kSQLite, kPostgreSQL };
 
+// How long a write waits for the book's write lock (another request of this
+// service, or another service, holding it) before it gives up: a request is
+// answered "busy" rather than booked late, after its sender stopped waiting.
+inline constexpr std::chrono::milliseconds kWriteLockWait{10000};
+
+// Failures that are the moment's, not the request's: the write lock was not
+// had in time, or the database server could not be reached. The service
+// answers them 503, asking to try again; nothing was booked, except that a
+// connection lost during the commit leaves the outcome unknown.
+enum class BookFailure { kOther, kBusy, kUnavailable, kOutcomeUnknown };
+Error BookError(BookFailure kind, std::string_view detail);
+BookFailure BookFailureOf(const Error& e);
+
 // Where the book is: a SQLite file, or a PostgreSQL database named by a
 // libpq connection string or URI.
 struct BookLocation {
   Dialect Kind = Dialect::kSQLite;
   std::string Target;  // the file path or the connection string
+  // The file keeping the audit chain's checkpoint, outside the database;
+  // "" keeps none.
+  std::string CheckpointFile;
 
-  static BookLocation File(std::string path) { return {Dialect::kSQLite, std::move(path)}; }
-  static BookLocation Postgres(std::string url) { return {Dialect::kPostgreSQL, std::move(url)}; }
+  static BookLocation File(std::string path) { return {Dialect::kSQLite, std::move(path), {}}; }
+  static BookLocation Postgres(std::string url) { return {Dialect::kPostgreSQL, std::move(url), {}}; }
   // For messages and logs: the path, or the connection string with any
   // password masked.
   std::string Describe() const;
@@ -104,8 +121,9 @@ class Database {
  protected:
   friend class Transaction;
   // Opens a transaction holding the book's write lock: two writers never
-  // both read the same state and then both act on it.
-  virtual Status BeginWrite() = 0;
+  // both read the same state and then both act on it. Waits at most `wait`
+  // for the lock (then a kBusy failure).
+  virtual Status BeginWrite(std::chrono::milliseconds wait) = 0;
   virtual Status Commit() = 0;
   virtual void Rollback() = 0;
 };
@@ -118,7 +136,8 @@ Result<std::unique_ptr<Database>> OpenDatabase(const BookLocation& where);
 // Commit succeeded.
 class Transaction {
  public:
-  static Result<std::unique_ptr<Transaction>> Begin(Database& db);
+  static Result<std::unique_ptr<Transaction>> Begin(Database& db,
+                                                    std::chrono::milliseconds wait = kWriteLockWait);
   ~Transaction();
   Status Commit();
 

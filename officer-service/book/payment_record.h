@@ -101,6 +101,10 @@ struct PaymentRecord {
   std::string ReasonName;  // its name, or the officer's reason text
   std::string Note;        // the officer's note (hold, reject)
   std::vector<BookedCharge> BookedCharges;
+  // Officers who approved its release, in order (four eyes), and how many
+  // must, when the release needs a second officer.
+  std::vector<std::string> Approvals;
+  int64_t ApprovalsNeeded = 0;
 };
 VEL_JSON_RECORD(PaymentRecord, VEL_FIELD("ID", ID), VEL_FIELD("MsgID", MsgID), VEL_FIELD("PmtInfID", PmtInfID),
                 VEL_FIELD_OMIT("BatchID", BatchID),
@@ -115,7 +119,8 @@ VEL_JSON_RECORD(PaymentRecord, VEL_FIELD("ID", ID), VEL_FIELD("MsgID", MsgID), V
                 VEL_FIELD_OMIT("UltmtDebtorOrgID", UltmtDebtorOrgID), VEL_FIELD("Signal", Signal),
                 VEL_FIELD("Findings", Findings), VEL_FIELD("Book", Book), VEL_FIELD("txSts", TxSts),
                 VEL_FIELD_OMIT("stsRsn", StsRsn), VEL_FIELD_OMIT("reasonName", ReasonName),
-                VEL_FIELD_OMIT("Note", Note), VEL_FIELD("BookedCharges", BookedCharges))
+                VEL_FIELD_OMIT("Note", Note), VEL_FIELD("BookedCharges", BookedCharges),
+                VEL_FIELD_OMIT("approvals", Approvals), VEL_FIELD_OMIT("approvals_needed", ApprovalsNeeded))
 
 // A fee as the charges list gives it.
 struct ChargeRecord {

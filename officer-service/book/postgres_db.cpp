@@ -15,11 +15,27 @@ namespace {
 constexpr Oid kInt8Type = 20;
 constexpr Oid kTextType = 25;
 
-// Every writer of the book, in any service, takes this lock first; it is
-// released with the transaction's commit or rollback.
-constexpr const char* kBeginWrite = "BEGIN; SELECT pg_advisory_xact_lock(hashtext('vel-officer book'))";
+// Every writer of the book, in any service, takes this lock first, waiting
+// at most the time given; it is released with the transaction's commit or
+// rollback.
+std::string beginWrite(std::chrono::milliseconds wait) {
+  return "BEGIN; SET LOCAL lock_timeout = '" + std::to_string(std::max<int64_t>(wait.count(), 1)) +
+         "ms'; SELECT pg_advisory_xact_lock(hashtext('vel-officer book'))";
+}
 // Lock waits end like SQLite's busy timeout instead of hanging a request.
 constexpr const char* kLockTimeout = "SET lock_timeout = '15s'";
+// SQLSTATE of a lock not had within lock_timeout.
+constexpr std::string_view kLockNotAvailable = "55P03";
+
+// The failure is the connection's, not the statement's: libpq's own errors
+// (the socket closed, a write that failed) carry no SQLSTATE, the server's
+// say connection exception (08) or operator intervention (57P01 shutdown,
+// 57P02 crash, 57P03 starting up).
+bool connectionLost(const char* state) {
+  if (state == nullptr || *state == '\0') return true;
+  const std::string_view s(state);
+  return s.substr(0, 2) == "08" || s.substr(0, 3) == "57P";
+}
 
 // Server notices (a skipped CREATE IF NOT EXISTS, a ROLLBACK with nothing
 // to undo) are not the service's output.
@@ -178,9 +194,12 @@ Status PostgresDatabase::configureSession() {
 }
 
 Status PostgresDatabase::reconnectIfLost() {
-  if (in_transaction_ || PQstatus(conn_) == CONNECTION_OK) return {};
+  if (in_transaction_ || (PQstatus(conn_) == CONNECTION_OK && !lost_)) return {};
+  lost_ = false;
   PQreset(conn_);
-  if (PQstatus(conn_) != CONNECTION_OK) return connectionFailure("book: connection lost");
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    return BookError(BookFailure::kUnavailable, connectionFailure("connection lost").message);
+  }
   return configureSession();
 }
 
@@ -189,14 +208,22 @@ Result<PostgresDatabase::ResultPtr> PostgresDatabase::checked(PGresult* raw) {
   const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return res;
   const std::string why = res ? trimmed(PQresultErrorMessage(res.get())) : "";
-  return Error{"book: " + (why.empty() ? ScrubPasswords(trimmed(PQerrorMessage(conn_)), conninfo_) : why)};
+  const std::string text = "book: " + (why.empty() ? ScrubPasswords(trimmed(PQerrorMessage(conn_)), conninfo_) : why);
+  const char* state = res ? PQresultErrorField(res.get(), PG_DIAG_SQLSTATE) : nullptr;
+  // libpq may still call the connection OK after the server closed it.
+  if (PQstatus(conn_) != CONNECTION_OK || connectionLost(state)) {
+    lost_ = true;
+    return BookError(BookFailure::kUnavailable, text);
+  }
+  if (state != nullptr && state == kLockNotAvailable) return BookError(BookFailure::kBusy, text);
+  return Error{text};
 }
 
 Result<PostgresDatabase::ResultPtr> PostgresDatabase::send(const std::function<PGresult*()>& request) {
   for (int attempt = 0;; ++attempt) {
     if (Status s = reconnectIfLost(); !s) return s.error();
     auto res = checked(request());
-    if (res || in_transaction_ || attempt > 0 || PQstatus(conn_) == CONNECTION_OK) return res;
+    if (res || in_transaction_ || attempt > 0 || !lost_) return res;
   }
 }
 
@@ -224,8 +251,8 @@ Result<Statement> PostgresDatabase::Prepare(std::string_view sql) {
   return Statement(std::make_unique<PostgresStatement>(*this, PostgresPlaceholders(sql)));
 }
 
-Status PostgresDatabase::BeginWrite() {
-  Status s = Exec(kBeginWrite);
+Status PostgresDatabase::BeginWrite(std::chrono::milliseconds wait) {
+  Status s = Exec(beginWrite(wait));
   // BEGIN may have gone through before the lock wait failed.
   if (!s) {
     (void)checked(PQexec(conn_, "ROLLBACK"));
@@ -238,6 +265,10 @@ Status PostgresDatabase::BeginWrite() {
 Status PostgresDatabase::Commit() {
   in_transaction_ = false;
   auto res = checked(PQexec(conn_, "COMMIT"));
+  // The server may have committed before the connection went.
+  if (!res && BookFailureOf(res.error()) == BookFailure::kUnavailable) {
+    return BookError(BookFailure::kOutcomeUnknown, res.error().message);
+  }
   if (!res) return res.error();
   // COMMIT of a transaction that failed earlier answers ROLLBACK.
   if (std::string_view(PQcmdStatus(res->get())) != "COMMIT") return Error{"book: the transaction was rolled back"};

@@ -4,8 +4,10 @@
 // transaction-scoped advisory lock of the book at once, so writers from every
 // service take turns as they do on a SQLite file, and each sees what the one
 // before it committed. Commits are synchronous (synchronous_commit is turned
-// back on for the session where the server has it off). A connection lost
-// between transactions is reopened by the next statement.
+// back on for the session where the server has it off). A connection found
+// closed outside a transaction is reopened and the statement sent again;
+// inside one (whose work went with the connection) the failure is said as
+// kUnavailable, at the commit as kOutcomeUnknown.
 #pragma once
 
 #include <libpq-fe.h>
@@ -42,7 +44,7 @@ class PostgresDatabase : public Database {
   Result<ResultPtr> Run(const std::string& sql, const std::vector<Param>& params);
 
  protected:
-  Status BeginWrite() override;
+  Status BeginWrite(std::chrono::milliseconds wait) override;
   Status Commit() override;
   void Rollback() override;
 
@@ -65,6 +67,7 @@ class PostgresDatabase : public Database {
   PGconn* conn_;
   const std::string conninfo_;
   bool in_transaction_ = false;
+  bool lost_ = false;  // the last request found the connection closed
 };
 
 // The connection string with its passwords (the URI's user:password@ and

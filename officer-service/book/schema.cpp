@@ -5,6 +5,9 @@
 
 #include "book/audit_table.h"
 #include "book/bank_sync_table.h"
+#include "book/payment_seal.h"
+#include "book/search_text.h"
+#include "messages/message_content.h"
 #include "support/strings.h"
 
 namespace vel::officer {
@@ -13,7 +16,8 @@ namespace {
 
 struct Migration {
   int version;
-  // For either database; {ROW_KEY} stands for the type of a numbered key.
+  // For either database; {ROW_KEY} stands for the type of a numbered key
+  // (nullptr: no statements).
   const char* sql;
   // What PostgreSQL needs beyond it (nullptr: nothing).
   const char* postgres;
@@ -88,10 +92,57 @@ constexpr const char* kPostgresInitialFunctions = R"sql(
 CREATE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT strpos($1, $2)';
 )sql";
 
+// Audit entries that seal the payment's record and name the officer and
+// note; pending approvals of a four-eyes release; what makes a message the
+// same message again.
+constexpr const char* kSealSchema = R"sql(
+ALTER TABLE audit ADD COLUMN record_hash TEXT NOT NULL DEFAULT '';
+ALTER TABLE audit ADD COLUMN officer TEXT NOT NULL DEFAULT '';
+ALTER TABLE audit ADD COLUMN note TEXT NOT NULL DEFAULT '';
+CREATE INDEX audit_by_uuid ON audit(uuid, idx);
+ALTER TABLE payments ADD COLUMN approvals TEXT NOT NULL DEFAULT '';
+ALTER TABLE messages ADD COLUMN content_hash TEXT NOT NULL DEFAULT '';
+)sql";
+
+// A book from before seals: its messages get their content hashes, and each
+// payment one entry sealing its record as it stands, so that a change made
+// from now on shows. The entries before stay as they were, and verify.
+Status sealExistingBook(Database& db) {
+  std::vector<std::pair<std::string, std::string>> messages;
+  auto read = db.Prepare("SELECT msg_id, payload FROM messages ORDER BY msg_id");
+  if (!read) return read.error();
+  if (Status s = ForEachRow(*read, [&](const Statement& r) { messages.emplace_back(r.Text(0), r.Text(1)); }); !s) {
+    return s;
+  }
+  for (const auto& [id, payload] : messages) {
+    auto update = db.Prepare("UPDATE messages SET content_hash = ? WHERE msg_id = ?");
+    if (!update) return update.error();
+    if (Status s = update->Bind(1, MessageContentHash(payload)).Bind(2, id).Run(); !s) return s;
+  }
+  struct Booked {
+    std::string Ref, Book, PayloadHash;
+  };
+  std::vector<Booked> payments;
+  auto list = db.Prepare(
+      "SELECT p.ref, p.book, m.payload_hash FROM payments p JOIN messages m ON m.msg_id = p.msg_id ORDER BY p.seq");
+  if (!list) return list.error();
+  Status walked = ForEachRow(*list, [&](const Statement& r) { payments.push_back({r.Text(0), r.Text(1), r.Text(2)}); });
+  if (!walked) return walked;
+  for (const Booked& p : payments) {
+    auto seal = PaymentSeal(db, p.Ref);
+    if (!seal) return seal.error();
+    if (Status s = AppendAuditEntry(db, {p.Ref, kActionSeal, p.Book, p.PayloadHash, *seal, "", ""}); !s) return s;
+  }
+  return {};
+}
+
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> all = {
       {1, kInitialSchema, kPostgresInitialFunctions, AppendGenesisEntry},
       {2, kBankSyncSchema, nullptr, nullptr},
+      {3, kSealSchema, nullptr, sealExistingBook},
+      // The search finds grouped digits and umlauts spelled either way.
+      {4, nullptr, nullptr, RecomputeSearchTexts},
   };
   return all;
 }
@@ -110,8 +161,9 @@ Result<int> currentVersion(Database& db) {
 
 int LatestSchemaVersion() { return Migrations().back().version; }
 
-Status Migrate(Database& db) {
+Status Migrate(Database& db, int up_to) {
   for (const Migration& m : Migrations()) {
+    if (m.version > up_to) break;
     auto tx = Transaction::Begin(db);
     if (!tx) return tx.error();
     // Read under the write lock: two services opening one new book at once
@@ -124,7 +176,9 @@ Status Migrate(Database& db) {
     }
     if (*version >= m.version) continue;
     const std::string context = "migration " + std::to_string(m.version);
-    if (Status s = db.Exec(forDialect(m.sql, db.dialect())); !s) return WrapError(context, s.error());
+    if (m.sql != nullptr) {
+      if (Status s = db.Exec(forDialect(m.sql, db.dialect())); !s) return WrapError(context, s.error());
+    }
     if (m.postgres != nullptr && db.dialect() == Dialect::kPostgreSQL) {
       if (Status s = db.Exec(m.postgres); !s) return WrapError(context, s.error());
     }

@@ -10,7 +10,8 @@ namespace vel::officer {
 // The schema version this program writes.
 int LatestSchemaVersion();
 
-// Brings the book up to LatestSchemaVersion().
-Status Migrate(Database& db);
+// Brings the book up to `version` (a book written by an older program is
+// one at an earlier version).
+Status Migrate(Database& db, int version = LatestSchemaVersion());
 
 }  // namespace vel::officer

@@ -1,8 +1,14 @@
 #include "book/sqlite_db.h"
 
+#include <algorithm>
+
 namespace vel::officer {
 
 namespace {
+
+// Another connection (a second service on the same file) may hold the write
+// lock for the length of one commit.
+constexpr int kBusyTimeoutMs = 15000;
 
 class SQLiteStatement : public StatementImpl {
  public:
@@ -50,9 +56,7 @@ Result<std::unique_ptr<Database>> SQLiteDatabase::Open(const std::string& path) 
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   std::unique_ptr<SQLiteDatabase> db(new SQLiteDatabase(raw));
   if (rc != SQLITE_OK) return db->Fail("cannot open book " + path);
-  // Another connection (a second service on the same file) may hold the
-  // write lock for the length of one commit.
-  sqlite3_busy_timeout(raw, 15000);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   Status s = db->Exec(
       "PRAGMA journal_mode=WAL;"
       "PRAGMA synchronous=FULL;"
@@ -74,6 +78,15 @@ Status SQLiteDatabase::Exec(std::string_view sql) {
   Error e{"book: " + std::string(message ? message : sqlite3_errstr(rc))};
   sqlite3_free(message);
   return e;
+}
+
+Status SQLiteDatabase::BeginWrite(std::chrono::milliseconds wait) {
+  sqlite3_busy_timeout(db_, static_cast<int>(std::max<int64_t>(wait.count(), 1)));
+  Status s = Exec("BEGIN IMMEDIATE");
+  const bool busy = !s && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY;
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  if (busy) return BookError(BookFailure::kBusy, s.message());
+  return s;
 }
 
 Result<Statement> SQLiteDatabase::Prepare(std::string_view sql) {

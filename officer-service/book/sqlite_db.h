@@ -28,7 +28,7 @@ class SQLiteDatabase : public Database {
  protected:
   // BEGIN IMMEDIATE: the write lock is taken at once, so two writers never
   // both read and then fail to upgrade.
-  Status BeginWrite() override { return Exec("BEGIN IMMEDIATE"); }
+  Status BeginWrite(std::chrono::milliseconds wait) override;
   Status Commit() override { return Exec("COMMIT"); }
   void Rollback() override { (void)Exec("ROLLBACK"); }
 

@@ -29,6 +29,9 @@ std::optional<std::string> RefusalOf(ActionKind kind, const std::string& book, c
       if (book == kBookHold) return payment + " is already on hold";
       if (isReleased(book)) return payment + " was already released";
       break;
+    case ActionKind::kReview:
+      if (book != kBookHold) return payment + " is not on hold";
+      break;
   }
   return std::nullopt;
 }
@@ -41,6 +44,8 @@ Transition TransitionOf(const ActionRequest& action) {
       return {kBookDone, kActionSettle};
     case ActionKind::kReject:
       return {kBookRejected, kActionRejectPrefix + action.ReasonCode};
+    case ActionKind::kReview:
+      return {kBookReady, kActionReview};
     case ActionKind::kHold:
       break;
   }

@@ -1,6 +1,7 @@
 // What each officer action does to a payment's booking state, and when it is
 // refused: Release (Ready -> Sent), Settle (Sent -> Done), Reject (Ready or
-// Hold -> Rejected), Hold (Ready -> Hold). A held payment cannot be released.
+// Hold -> Rejected), Hold (Ready -> Hold), Review (Hold -> Ready: back for
+// the officers to decide). A held payment cannot be released.
 #pragma once
 
 #include <optional>

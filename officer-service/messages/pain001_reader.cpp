@@ -228,6 +228,7 @@ Result<ReceivedMessage> ReadPain001(xmlDoc* doc) {
 
   Status failure;
   eachChild(initiation, "PmtInf", [&](const xmlNode* info) {
+    m.Blocks.push_back({textAt(info, {"PmtInfId"}), textAt(info, {"NbOfTxs"}), textAt(info, {"CtrlSum"})});
     eachChild(info, "CdtTrfTxInf", [&](const xmlNode* tx) {
       if (!failure) return;
       auto payment = readTransaction(info, tx, m.MsgID, created);
@@ -235,6 +236,7 @@ Result<ReceivedMessage> ReadPain001(xmlDoc* doc) {
         failure = payment.error();
         return;
       }
+      payment->Block = m.Blocks.size() - 1;
       m.Payments.push_back(std::move(*payment));
     });
   });

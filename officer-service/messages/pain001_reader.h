@@ -18,6 +18,15 @@ struct ReceivedPayment {
   domain::PaymentInstruction Instruction;
   std::string PmtInfID;
   std::string AmountText;  // InstdAmt as written
+  size_t Block = 0;        // index of its payment information block
+};
+
+// A payment information block's own control totals, as written ("" when
+// absent).
+struct ReceivedBlock {
+  std::string PmtInfID;
+  std::string NbOfTxs;
+  std::string CtrlSum;
 };
 
 struct ReceivedMessage {
@@ -25,6 +34,7 @@ struct ReceivedMessage {
   std::string CreDtTm;  // as written
   std::string NbOfTxs;
   std::string CtrlSum;  // as written; "" when absent
+  std::vector<ReceivedBlock> Blocks;
   std::vector<ReceivedPayment> Payments;
 };
 

@@ -74,7 +74,9 @@ Result<XMLDoc> ParseUntrustedXML(std::string_view text) {
   xmlSetStructuredErrorFunc(&sink, collect);
   // Without XML_PARSE_NOENT entities stay references, without DTDLOAD no
   // external subset is fetched, and NONET forbids any network access.
-  XMLDoc doc(xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), "message.xml", nullptr,
+  // The text is UTF-8 (decoded on arrival), whatever encoding its
+  // declaration names: the one it came in.
+  XMLDoc doc(xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), "message.xml", "UTF-8",
                                XML_PARSE_NONET | XML_PARSE_NOCDATA));
   xmlSetStructuredErrorFunc(nullptr, nullptr);
   const bool well_formed = ctxt->wellFormed && ctxt->nsWellFormed;

@@ -21,8 +21,9 @@ struct XMLDocFree {
 };
 using XMLDoc = std::unique_ptr<xmlDoc, XMLDocFree>;
 
-// Parses a document; refuses one with a document type declaration, one
-// deeper than kMaxXMLDepth and one longer than kMaxXMLBytes.
+// Parses a document given as UTF-8 text (see DecodeMessageText); refuses one
+// with a document type declaration, one deeper than kMaxXMLDepth and one
+// longer than kMaxXMLBytes.
 Result<XMLDoc> ParseUntrustedXML(std::string_view text);
 
 enum class Schema { kPain001V09, kPain002V10 };

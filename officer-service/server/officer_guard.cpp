@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include "server/officer_roster.h"
 #include "server/request_guard.h"
 #include "support/crypto.h"
 #include "support/settings.h"
@@ -62,6 +63,23 @@ std::optional<KeyRefusal> CheckOfficerKey(const app::ApiRequest& req) {
   const std::string b = support::SHA256(configured);
   if (CRYPTO_memcmp(a.data(), b.data(), a.size()) != 0) return KeyRefusal{401, "wrong X-VEL-Key"};
   return std::nullopt;
+}
+
+OfficerCheck CheckOfficer(const app::ApiRequest& req) {
+  constexpr const char* kNeeded = "an officer's key is needed for this action";
+  auto officers = ParseOfficers(support::GetSetting(support::setting::kOfficerOfficers));
+  if (!officers) return {KeyRefusal{503, officers.message()}, ""};
+  if (officers->empty()) {
+    return {KeyRefusal{503, std::string("no officer configured: set ") + support::setting::kOfficerOfficers +
+                                " in the settings file (or " +
+                                support::SettingEnvName(support::setting::kOfficerOfficers) + ")"},
+            ""};
+  }
+  const std::string given = req.Header("x-vel-key");
+  if (given.empty()) return {KeyRefusal{401, std::string("missing X-VEL-Key: ") + kNeeded}, ""};
+  auto name = OfficerOfKey(*officers, given);
+  if (!name) return {KeyRefusal{401, kNeeded}, ""};
+  return {std::nullopt, *name};
 }
 
 }  // namespace vel::officer

@@ -1,10 +1,11 @@
 // Who may call the officer-side service. The terminal's loopback guard
 // applies (Host must be a loopback name, no state change from a foreign
 // page), except that the terminal's page, served from its own port, is
-// admitted too: it reads the lists and posts the sandbox sync directly, and
+// admitted too: it reads the lists directly, and
 // its answers carry the CORS headers that let the browser hand them over.
-// Writes also need the officer key in X-VEL-Key, except the sandbox sync
-// from the terminal's page (which holds no key).
+// Messages need the submission key (officer.api_key) in X-VEL-Key, and so
+// does the sandbox sync (the page asks through the terminal, which holds the
+// key); an officer's action needs that officer's own key (officer.officers).
 #pragma once
 
 #include <optional>
@@ -35,5 +36,14 @@ struct KeyRefusal {
 // Checks X-VEL-Key against the configured officer key in constant time.
 // No key configured: every write is refused, naming the setting.
 std::optional<KeyRefusal> CheckOfficerKey(const app::ApiRequest& req);
+
+// The officer whose key X-VEL-Key carries, or why the request is refused:
+// 401 "an officer's key is needed for this action" (the submission key is
+// not an officer's), 503 when no officer is configured.
+struct OfficerCheck {
+  std::optional<KeyRefusal> Refused;
+  std::string Name;
+};
+OfficerCheck CheckOfficer(const app::ApiRequest& req);
 
 }  // namespace vel::officer

@@ -1,10 +1,14 @@
 #include "server/officer_service.h"
 
 #include "library/catalog.h"
+#include "messages/control_totals.h"
+#include "messages/message_encoding.h"
 #include "messages/pain001_reader.h"
 #include "messages/payment_drafts.h"
 #include "messages/receipt.h"
 #include "messages/xml_document.h"
+#include "server/book_failure.h"
+#include "server/key_proof_route.h"
 #include "server/officer_guard.h"
 #include "server/page_security.h"
 #include "server/sandbox_sync_route.h"
@@ -42,7 +46,7 @@ int64_t queryNumber(const ApiRequest& req, const std::string& name, int64_t fall
   return n;
 }
 
-void bookFailure(ApiResponse& res, const Error& e) { writeError(res, 500, e.message); }
+void bookFailure(ApiResponse& res, const Error& e) { WriteBookFailure(res, e); }
 
 struct ActionBody {
   std::string Reason;
@@ -55,8 +59,26 @@ std::optional<ActionKind> actionKind(const std::string& name) {
   if (name == "settle") return ActionKind::kSettle;
   if (name == "reject") return ActionKind::kReject;
   if (name == "hold") return ActionKind::kHold;
+  if (name == "review") return ActionKind::kReview;
   return std::nullopt;
 }
+
+// The rulepack's explanations of the rules, in every language, for the
+// console's findings.
+void serveRules(ApiResponse& res) {
+  writeJSON(res, 200, json::Object().Set("ok", true).Set("rules", library::Get().ClientRules));
+}
+
+// The payment and action of an action's path: /api/payments/{id}/{action}.
+std::optional<std::pair<std::string, std::string>> actionPath(const std::string& path) {
+  if (!support::HasPrefix(path, kPaymentsPrefix)) return std::nullopt;
+  const std::string rest = path.substr(std::string(kPaymentsPrefix).size());
+  const size_t slash = rest.find('/');
+  if (slash == 0 || slash == std::string::npos || !actionKind(rest.substr(slash + 1))) return std::nullopt;
+  return std::make_pair(rest.substr(0, slash), rest.substr(slash + 1));
+}
+
+json::Node checkpointNode(Book& book) { return json::Node::parse(json::Marshal(book.Checkpoint())); }
 
 std::string_view consolePage() {
   return {reinterpret_cast<const char*>(resources::kOfficerConsole), resources::kOfficerConsole_size};
@@ -86,31 +108,45 @@ void OfficerService::Dispatch(const ApiRequest& req, int own_port, bool oversize
     res.status = 204;
     return;
   }
-  if (isWrite(req.method)) {
-    // The terminal's page posts the sandbox sync itself and holds no officer
-    // key: its own origin admits that one write.
-    const bool page_sync = req.path == kSandboxSyncPath && FromTerminalPage(req, terminal_port_);
-    if (auto refusal = page_sync ? std::nullopt : CheckOfficerKey(req)) {
+  std::string officer;
+  if (isWrite(req.method) && actionPath(req.path)) {
+    // An officer's action: the officer's own key, never the submission key.
+    OfficerCheck who = CheckOfficer(req);
+    if (who.Refused) {
+      writeError(res, who.Refused->Status, who.Refused->Message);
+      return;
+    }
+    officer = who.Name;
+  } else if (isWrite(req.method)) {
+    // Every other write needs the submission key, but the request that lets
+    // a caller check, before sending the key, that this service holds it.
+    const bool key_proof = req.path == kKeyProofPath;
+    if (auto refusal = key_proof ? std::nullopt : CheckOfficerKey(req)) {
       writeError(res, refusal->Status, refusal->Message);
       return;
     }
+  }
+  if (isWrite(req.method)) {
     if (oversize) {
       writeError(res, 413, "body larger than " + std::to_string(BodyLimit(req.method, req.path)) + " bytes");
       return;
     }
   }
-  route(req, res);
+  route(req, officer, res);
 }
 
-void OfficerService::route(const ApiRequest& req, ApiResponse& res) {
+void OfficerService::route(const ApiRequest& req, const std::string& officer, ApiResponse& res) {
   const std::string& path = req.path;
   const bool get = req.method == "GET" || req.method == "HEAD";
   if (path == "/api/messages" && req.method == "POST") return postMessage(req, res);
   if (path == "/api/payments" && get) return listPayments(req, res);
   if (path == "/api/charges" && get) return listCharges(res);
   if (path == kSandboxSyncPath && req.method == "POST") return HandleSandboxSync(book_, req, res);
+  if (path == kKeyProofPath && req.method == "POST") return HandleKeyProof(req, res);
   if (path == "/api/audit" && get) return serveAudit(req, res);
   if (path == "/api/summary" && get) return serveSummary(res);
+  if (path == "/api/officer" && get) return serveOfficer(req, res);
+  if (path == "/api/rules" && get) return serveRules(res);
   if ((path == "/" || path == "/console") && get) return serveConsole(res);
   if (support::HasPrefix(path, kPaymentsPrefix)) {
     const std::string rest = path.substr(std::string(kPaymentsPrefix).size());
@@ -120,7 +156,7 @@ void OfficerService::route(const ApiRequest& req, ApiResponse& res) {
     if (!id.empty() && get && (part.empty() || part == "pacs002" || part == "pain001")) {
       return servePayment(id, part, res);
     }
-    if (!id.empty() && req.method == "POST" && actionKind(part)) return act(id, part, req, res);
+    if (!id.empty() && req.method == "POST" && actionKind(part)) return act(id, part, officer, req, res);
   }
   writeError(res, 404, "no route " + req.method + " " + path);
 }
@@ -131,7 +167,13 @@ void OfficerService::postMessage(const ApiRequest& req, ApiResponse& res) {
     writeError(res, 400, "unknown channel \"" + channel + "\": messages are taken on channel CLIENT");
     return;
   }
-  const std::string payload(support::TrimSpace(req.body));
+  // Kept and shown as UTF-8, whatever encoding the message declares.
+  auto text = DecodeMessageText(req.body);
+  if (!text) {
+    writeError(res, 400, text.message());
+    return;
+  }
+  const std::string payload(support::TrimSpace(*text));
   if (payload.empty()) {
     writeError(res, 400, "empty pain.001.001.09 message");
     return;
@@ -150,6 +192,10 @@ void OfficerService::postMessage(const ApiRequest& req, ApiResponse& res) {
     writeError(res, 422, message.error().message);
     return;
   }
+  if (auto mismatch = ControlTotalsMismatch(*message)) {
+    writeError(res, 422, *mismatch + ": nothing booked");
+    return;
+  }
   const OriginalMessage original{message->MsgID, message->CreDtTm, message->NbOfTxs, message->CtrlSum};
   auto booked = book_.Submit(original, payload, DraftPayments(*message));
   if (!booked) return bookFailure(res, booked.error());
@@ -162,6 +208,7 @@ void OfficerService::postMessage(const ApiRequest& req, ApiResponse& res) {
   json::Node receipt = MessageReceipt(booked->Original, booked->Payments);
   receipt["ok"] = true;
   receipt["duplicate"] = booked->Duplicate;
+  receipt["checkpoint"] = checkpointNode(book_);
   writeJSON(res, 200, receipt);
 }
 
@@ -187,6 +234,7 @@ void OfficerService::servePayment(const std::string& id, const std::string& part
   if (part == "pacs002") {
     json::Node receipt = PaymentReceipt((*report)->Original, (*report)->Payment);
     receipt["ok"] = true;
+    receipt["checkpoint"] = checkpointNode(book_);
     writeJSON(res, 200, receipt);
   } else if (part == "pain001") {
     auto payload = book_.Payload(id);
@@ -197,7 +245,8 @@ void OfficerService::servePayment(const std::string& id, const std::string& part
   }
 }
 
-void OfficerService::act(const std::string& id, const std::string& name, const ApiRequest& req, ApiResponse& res) {
+void OfficerService::act(const std::string& id, const std::string& name, const std::string& officer,
+                         const ApiRequest& req, ApiResponse& res) {
   ActionBody body;
   if (!support::TrimSpace(req.body).empty()) {
     if (Status s = app::decodeBody(req, body); !s) {
@@ -207,6 +256,7 @@ void OfficerService::act(const std::string& id, const std::string& name, const A
   }
   ActionRequest action;
   action.Kind = *actionKind(name);
+  action.Officer = officer;
   action.Note = std::string(support::TrimSpace(body.Note));
   if (action.Kind == ActionKind::kReject) {
     action.ReasonCode = support::ToUpper(support::TrimSpace(body.Reason));
@@ -232,7 +282,19 @@ void OfficerService::act(const std::string& id, const std::string& name, const A
   if (!report || !*report) return bookFailure(res, report ? Error{"payment " + id + " vanished"} : report.error());
   json::Node receipt = PaymentReceipt((*report)->Original, (*report)->Payment);
   receipt["ok"] = true;
-  writeJSON(res, 200, receipt);
+  receipt["checkpoint"] = checkpointNode(book_);
+  // Approved, waiting for a second officer: accepted, not yet released.
+  if (outcome->Pending) receipt["approvals"] = json::Node::parse(json::Marshal(*outcome->Pending));
+  writeJSON(res, outcome->Pending ? 202 : 200, receipt);
+}
+
+void OfficerService::serveOfficer(const ApiRequest& req, ApiResponse& res) {
+  OfficerCheck who = CheckOfficer(req);
+  if (who.Refused) {
+    writeError(res, who.Refused->Status, who.Refused->Message);
+    return;
+  }
+  writeJSON(res, 200, json::Object().Set("ok", true).Set("name", who.Name));
 }
 
 void OfficerService::listCharges(ApiResponse& res) {
@@ -257,13 +319,15 @@ void OfficerService::serveAudit(const ApiRequest& req, ApiResponse& res) {
   if (!integrity) return bookFailure(res, integrity.error());
   auto recent = book_.RecentAudit(std::min<int64_t>(queryNumber(req, "limit", 20), 1000));
   if (!recent) return bookFailure(res, recent.error());
-  writeJSON(res, 200,
-            json::Object()
-                .Set("ok", true)
-                .Set("valid", integrity->Valid)
-                .Set("length", integrity->Length)
-                .Set("head_hash", integrity->HeadHash)
-                .Set("entries", json::List<queue::AuditEntry>{std::move(*recent)}));
+  json::Object answer;
+  answer.Set("ok", true)
+      .Set("valid", integrity->Valid)
+      .Set("length", integrity->Length)
+      .Set("head_hash", integrity->HeadHash)
+      .Set("checkpoint", book_.Checkpoint())
+      .Set("entries", json::List<AuditEntry>{std::move(*recent)});
+  if (!integrity->Breaks.empty()) answer.Set("breaks", json::List<ChainBreak>{std::move(integrity->Breaks)});
+  writeJSON(res, 200, answer);
 }
 
 }  // namespace vel::officer

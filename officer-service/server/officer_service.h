@@ -4,16 +4,22 @@
 //   GET  /api/payments/{id}                    one payment record
 //   GET  /api/payments/{id}/pacs002            its receipt record with pain.002
 //   GET  /api/payments/{id}/pain001            the message it came in
-//   POST /api/payments/{id}/{release|settle|reject|hold}   officer actions (key)
+//   POST /api/payments/{id}/{release|settle|reject|hold|review}
+//                                              officer actions (an officer's key); a release
+//                                              that waits for a second officer answers 202
+//   GET  /api/officer                          the officer whose key X-VEL-Key carries
 //   GET  /api/charges                          {"messages": [fee records]}
 //   POST /api/money/sync-sandbox               the bank sandbox's balances and movements into
-//                                              the book (key, or the terminal's page)
-//   GET  /api/audit[?limit=&full=1]            the audit chain: length, validity, newest entries
-//                                              (full=1: re-hash the whole chain)
+//                                              the book (key; the configured gateway only)
+//   POST /api/key-proof                        proves the service holds the key (no key)
+//   GET  /api/audit[?limit=&full=1]            the audit chain: length, validity, breaks, checkpoint,
+//                                              newest entries (full=1: re-hash the whole chain and
+//                                              check every record it seals)
 //   GET  /api/summary                          payments per booking state
 //   GET  /                                     the officer's console page
 // Every answer is JSON through writeJSON; failures carry "ok": false and
-// "error".
+// "error". Receipts (of a message, a payment's pacs002, an action) carry the
+// audit chain's "checkpoint".
 #pragma once
 
 #include <cstddef>
@@ -42,11 +48,14 @@ class OfficerService {
   void Dispatch(const app::ApiRequest& req, int own_port, bool oversize, app::ApiResponse& res);
 
  private:
-  void route(const app::ApiRequest& req, app::ApiResponse& res);
+  // `officer`: who acts, for an officer's action.
+  void route(const app::ApiRequest& req, const std::string& officer, app::ApiResponse& res);
   void postMessage(const app::ApiRequest& req, app::ApiResponse& res);
   void listPayments(const app::ApiRequest& req, app::ApiResponse& res);
   void servePayment(const std::string& id, const std::string& part, app::ApiResponse& res);
-  void act(const std::string& id, const std::string& action, const app::ApiRequest& req, app::ApiResponse& res);
+  void act(const std::string& id, const std::string& action, const std::string& officer, const app::ApiRequest& req,
+           app::ApiResponse& res);
+  void serveOfficer(const app::ApiRequest& req, app::ApiResponse& res);
   void listCharges(app::ApiResponse& res);
   void serveAudit(const app::ApiRequest& req, app::ApiResponse& res);
   void serveSummary(app::ApiResponse& res);

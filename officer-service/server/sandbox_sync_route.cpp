@@ -3,8 +3,13 @@
 #include <optional>
 
 #include "sandbox/sandbox_pull.h"
+#include "server/book_failure.h"
 #include "server/worker_pool.h"
+#include "support/goformat.h"
+#include "support/settings.h"
 #include "support/strings.h"
+#include "transport/http_client.h"
+#include "transport/peer_url.h"
 
 namespace vel::officer {
 
@@ -41,6 +46,21 @@ void HandleSandboxSync(Book& book, const app::ApiRequest& req, app::ApiResponse&
       return;
     }
   }
+  const std::string configured(support::TrimSpace(support::GetSetting(support::setting::kBankSandboxBaseURL)));
+  if (configured.empty()) {
+    app::writeError(res, 503,
+                    std::string("bank sandbox not configured: set ") + support::setting::kBankSandboxBaseURL);
+    return;
+  }
+  const std::string asked(support::TrimSpace(request.BaseURL));
+  if (!asked.empty() && !bank::SamePeer(asked, configured)) {
+    app::writeError(res, 400,
+                    "the sandbox sync reaches only the configured bank gateway (" +
+                        std::string(support::setting::kBankSandboxBaseURL) + "), not " +
+                        support::Quote(bank::RedactURL(asked)));
+    return;
+  }
+  request.BaseURL = configured;
   // The page going away, or the time limit, cancels the bank calls still
   // to come; while they run, the request does not hold one of the workers.
   const auto deadline = std::chrono::steady_clock::now() + kSandboxSyncTimeLimit;
@@ -55,7 +75,7 @@ void HandleSandboxSync(Book& book, const app::ApiRequest& req, app::ApiResponse&
   SandboxPull& got = pull->value();
   auto counts = book.RecordBankSync(got.Bank);
   if (!counts) {
-    app::writeError(res, 500, counts.message());
+    WriteBookFailure(res, counts.error());
     return;
   }
   SandboxSyncReport report;

@@ -1,8 +1,10 @@
 // POST /api/money/sync-sandbox: the terminal page's bank tab asks the service
 // to fetch the account's balances and movements from the bank sandbox (and
 // to try the sample cross-border transfers); what arrives is kept in the book
-// and summed up in the answer. The page posts it directly and holds no
-// officer key, so its own origin admits it (see the guard); nothing secret
+// and summed up in the answer. It needs the officer key like every write
+// (the page asks through the terminal, which holds the key), and reaches
+// only the configured sandbox gateway (bank.sandbox_base_url): a caller
+// cannot turn the service into a client of a host it names. Nothing secret
 // is in the answer.
 #pragma once
 

@@ -30,6 +30,7 @@ void handleTBCMovements(const ApiRequest& req, ApiResponse& res);
 void handleSaveFile(const ApiRequest& req, ApiResponse& res);
 void handleDispatchOfficer(const ApiRequest& req, ApiResponse& res);
 void serveOfficerStatus(const ApiRequest& req, ApiResponse& res);
+void handleOfficerSandboxSync(const ApiRequest& req, ApiResponse& res);
 
 // Accounting import.
 void handle1CImport(const ApiRequest& req, ApiResponse& res);

@@ -60,6 +60,7 @@ const std::vector<Route>& RouteTable() {
       {"POST", "/api/ge/tbc/save-file", 4 * kMiB, handleSaveFile},
       {"POST", "/api/ge/dispatch-officer", 4 * kMiB, handleDispatchOfficer, true},
       {"GET", "/api/ge/officer-status", 0, serveOfficerStatus, true},
+      {"POST", "/api/ge/officer-sync-sandbox", 1 * kMiB, handleOfficerSandboxSync, true},
   };
   return routes;
 }

@@ -155,7 +155,8 @@ Result<HttpRequest> NewHttpRequest(std::string method, std::string url, std::str
 
 HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)) { ensureCurlReady(); }
 
-Result<HttpResponse> HttpClient::Do(const Context& ctx, const HttpRequest& req, size_t body_limit) const {
+Result<HttpResponse> HttpClient::Do(const Context& ctx, const HttpRequest& req, size_t body_limit,
+                                    CallTrace* trace) const {
   const std::string failure = methodWord(req.Method) + " " + support::Quote(RedactURL(req.URL)) + ": ";
   if (ctx.Cancelled()) return Error{failure + ctx.Err()};
 
@@ -217,6 +218,12 @@ Result<HttpResponse> HttpClient::Do(const Context& ctx, const HttpRequest& req, 
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   res.Status = static_cast<int>(status);
+  if (trace != nullptr) {
+    long request_bytes = 0;
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &request_bytes);
+    trace->RequestSent = request_bytes > 0;
+  }
+  res.Truncated = sink.limit_reached;
 
   if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && sink.limit_reached)) return res;
 

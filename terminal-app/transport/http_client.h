@@ -58,6 +58,15 @@ struct HttpResponse {
   std::string Body;
   // Set when the body broke off while being read; Body holds what arrived.
   std::optional<Error> ReadError;
+  // The body was longer than the caller's limit; Body holds its start.
+  bool Truncated = false;
+};
+
+// How far a call got, for a caller that must tell "never reached the peer"
+// from "the peer may have acted on it" when no answer came.
+struct CallTrace {
+  // Request bytes went out on a connection: the peer may have seen them.
+  bool RequestSent = false;
 };
 
 struct HttpClientOptions {
@@ -76,7 +85,9 @@ class HttpClient {
   // Fails when no answer arrives ("Post \"<url>\": <reason>"); a cancelled
   // context fails with its Err() ("context canceled", "context deadline
   // exceeded").
-  Result<HttpResponse> Do(const Context& ctx, const HttpRequest& req, size_t body_limit) const;
+  // `trace`, when given, learns how far the call got, answered or not.
+  Result<HttpResponse> Do(const Context& ctx, const HttpRequest& req, size_t body_limit,
+                          CallTrace* trace = nullptr) const;
 
   const HttpClientOptions& Options() const { return options_; }
 

@@ -40,8 +40,9 @@ TEST(Settings, DemoFileDefinesOnlyKnownKeysAndEveryOne) {
   auto demo = Settings::FromFile(std::string(VEL_SOURCE_DIR) + "/config/demo-settings.conf");
   ASSERT_TRUE(demo.ok());
   EXPECT_TRUE(demo->UnknownKeys().empty());
-  // Left empty on purpose: the officer-side service's book is then a file.
-  const std::set<std::string> empty_by_default = {setting::kOfficerDatabaseURL};
+  // Left empty on purpose: the officer-side service's book is then a file,
+  // its checkpoint beside it in the data folder.
+  const std::set<std::string> empty_by_default = {setting::kOfficerDatabaseURL, setting::kOfficerCheckpointFile};
   for (const auto& spec : KnownSettings()) {
     if (!empty_by_default.count(spec.key)) EXPECT_FALSE(demo->Get(spec.key).empty()) << spec.key;
   }

@@ -105,7 +105,9 @@ test('an order with an unreadable amount is not sent to the bank', async () => {
   await typeAmount('1,234', 'GEL');
   const dispatched = [];
   page.on('request', (r) => { if (r.url().endsWith('/api/ge/dispatch-officer')) dispatched.push(r); });
-  const shown = await notes.after(() => hook(page, 'send').first().click());
+  assert.deepEqual(await hook(page, 'send').evaluateAll((bs) => bs.map((b) => b.disabled)), [true, true]);
+  assert.match(await hook(page, 'send-reason').first().textContent(), /^Held on this terminal: 1 blocking finding/);
+  const shown = await notes.after(() => page.evaluate(() => window.dispatchToOfficerCore()));
   assert.match(shown, /^The amount is ambiguous/);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'Amount');
   assert.equal(dispatched.length, 0);

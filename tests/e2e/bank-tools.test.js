@@ -126,10 +126,11 @@ test('the sandbox sync goes to the officer-side service (the profile\'s account 
     balances: { GEL: { currentBalance: 1520.5, availableBalance: 1500 }, USD: { currentBalance: 100, availableBalance: 0 } },
     succeeded: [{ position: 2, transferId: 9001 }, { position: 3, transferId: 9002 }],
   });
-  const service = await startOfficerService({ terminalPort: terminal.port });
+  // The service reaches its configured gateway only: here, the stand-in.
+  const service = await startOfficerService({ terminalPort: terminal.port, env: { VEL_BANK_SANDBOX_BASE_URL: gateway.base } });
   try {
     await useGateway(gateway.base);
-    const sent = await press('bank-sync', '/api/money/sync-sandbox');
+    const sent = await press('bank-sync', '/api/ge/officer-sync-sandbox');
     assert.deepEqual(sent, { base_url: gateway.base, client_id: 'client-1', client_secret: 'sb-secret', account: ACCOUNT });
     assert.equal(await logText(), [
       `✅ Песочница банка: ${gateway.base}`, `Счёт: ${ACCOUNT}`, 'Добавлено снимков баланса: 2',
@@ -139,8 +140,13 @@ test('the sandbox sync goes to the officer-side service (the profile\'s account 
     const charges = await (await fetch(`${service.base}/api/charges`)).json();
     assert.deepEqual(charges.messages.map((c) => `${c.id} ${c.amount} ${c.ccy}`), ['BNK-MV-2 1.50 GEL']);
 
+    // A gateway other than the configured one is not reached.
     await useGateway(deadGateway);
-    await press('bank-sync', '/api/money/sync-sandbox');
+    await press('bank-sync', '/api/ge/officer-sync-sandbox');
+    assert.equal(await logText(), `✗ the sandbox sync reaches only the configured bank gateway (bank.sandbox_base_url), not "${deadGateway}"`);
+    await gateway.stop();
+    await useGateway(gateway.base);
+    await press('bank-sync', '/api/ge/officer-sync-sandbox');
     assert.match(await logText(), /^✗ bank sandbox: OAuth2 request failed: /);
   } finally {
     await service.stop();
@@ -150,8 +156,9 @@ test('the sandbox sync goes to the officer-side service (the profile\'s account 
   const officer = await startOfficer();
   try {
     officer.answer('sync', { status: 500, text: 'boom' });
-    await press('bank-sync', '/api/money/sync-sandbox');
-    assert.equal(await logText(), '✗ HTTP 500');
+    await press('bank-sync', '/api/ge/officer-sync-sandbox');
+    assert.equal(await logText(), '✗ Daduruz Uruv answered the sandbox sync with status 500 and no report');
+    assert.equal(officer.of('sync')[0].headers['x-vel-key'], 'xyz', 'the terminal adds its key; the page holds none');
   } finally {
     await officer.stop();
   }

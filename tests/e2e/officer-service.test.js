@@ -43,7 +43,7 @@ test('send, receipt ACWC, release in the console, receipt ACSP, journal with the
   await consolePage.goto(`${officer.base}/`);
   await hook(consolePage, 'row').first().waitFor();
   assert.deepEqual(await axeViolations(consolePage), [], 'console');
-  await hook(consolePage, 'officer-key').fill(officer.key);
+  await hook(consolePage, 'officer-key').fill(officer.officerKey);
   await hook(consolePage, 'officer-key').dispatchEvent('change');
   // Keyboard: "/" (outside a field) to the search, then into the list and
   // open the payment.
@@ -58,6 +58,7 @@ test('send, receipt ACWC, release in the console, receipt ACSP, journal with the
   await consolePage.waitForFunction((id) => document.querySelector('[data-test="detail-id"]')?.textContent.startsWith(id), ref);
   assert.match(await hook(consolePage, 'pain001').textContent(), new RegExp(`<EndToEndId>${e2e}</EndToEndId>`));
   await hook(consolePage, 'release').click();
+  await hook(consolePage, 'confirm-ok').click();
   await consolePage.waitForFunction(() => document.querySelector('[data-test="detail-book"]')?.textContent === 'Sent'
     || document.querySelector('.notice.bad'));
   assert.equal(await consolePage.locator('.notice.bad').count(), 0, await consolePage.locator('#notices').innerText());

@@ -11,6 +11,7 @@ const { startOfficerService } = require('./lib/officer-service');
 const { openPage, hook, afterRun } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
 const { watchNotices } = require('./lib/notices');
+const sending = require('./lib/sending');
 
 const suite = terminalSuite({ open: true });
 let terminal; let officer; let browser; let page; let notes;
@@ -38,29 +39,26 @@ function pain002({ status, uetr, addtl, e2e = 'INV-DE-1' }) {
 const e2eOf = (xml) => (/<EndToEndId>([^<]+)</.exec(xml) || [])[1] || '';
 
 const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('vel.ge.acc.journal') || '[]'));
-const barSettled = () => page.waitForFunction(() => ['ok', 'error'].includes(document.querySelector('[data-test="officer-bar"]').dataset.state));
-
-async function sendAndSettle() {
-  await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/dispatch-officer')), hook(page, 'send').first().click()]);
-  await barSettled();
-}
+const barSettled = () => sending.barSettled(page);
+const sendAndSettle = () => sending.sendAndSettle(page);
 
 test('the answers of the service: the bar, the receipt, its variant and the journal row', async () => {
   const cases = [
     { name: 'ACSP released', answer: ({ body }) => ({ json: { ID: 'PMT-000031', UETR: UETR, txSts: 'ACSP', pain002: pain002({ status: 'ACSP', uetr: UETR, e2e: e2eOf(body) }) } }),
-      bar: 'ok', text: /✅ Accepted by Bank Daduruz Uruv \(:8080\)[\s\S]*PMT-000031[\s\S]*ACSP/, status: 'ACSP', variant: 'released', book: 'Sent', badge: new RegExp(`Released to the interbank network · UETR ${UETR}`) },
+      bar: 'ok', text: /✅ Released by Bank Daduruz Uruv \(:8080\) to the interbank network[\s\S]*PMT-000031[\s\S]*ACSP/, status: 'ACSP', variant: 'released', book: 'Sent', badge: new RegExp(`Released to the interbank network · UETR ${UETR}`) },
     { name: 'ACSP without a UETR', answer: ({ body }) => ({ json: { ID: 'PMT-000032', txSts: 'ACSP', pain002: pain002({ status: 'ACSP', e2e: e2eOf(body) }) } }),
       bar: 'ok', status: 'ACSP', variant: 'released', book: 'Sent', badge: /^PMT-000032\s+ACSP\s+Released$/ },
     { name: 'no txSts', answer: { json: { payment: { ID: 'PMT-000033', State: 'QUEUED' } } },
-      bar: 'ok', text: /pain\.002 status: QUEUED/, status: 'PDNG', variant: 'review', book: 'Hold' },
+      bar: 'wait', text: /📥 Received by Daduruz Uruv \(:8080\), under officer review[\s\S]*pain\.002 status: QUEUED/, status: 'PDNG', variant: 'review', book: 'Hold' },
     { name: 'RJCT', answer: ({ body }) => ({ json: { ID: 'PMT-000034', txSts: 'RJCT', reasonName: 'Account closed', pain002: pain002({ status: 'RJCT', addtl: 'Beneficiary account closed (AC04)', e2e: e2eOf(body) }) } }),
-      bar: 'ok', status: 'RJCT', variant: 'rejected', book: 'Hold', box: /Account closed - Beneficiary account closed \(AC04\)/, human: 'Rejected: Account closed - Beneficiary account closed (AC04)' },
+      bar: 'bad', text: /❌ Rejected by Bank Daduruz Uruv \(:8080\)[\s\S]*Reason: Account closed/, status: 'RJCT', variant: 'rejected', book: 'Hold', box: /Account closed - Beneficiary account closed \(AC04\)/, human: 'Rejected: Account closed - Beneficiary account closed (AC04)' },
+    // Accepted in words only: the message may be booked, so nothing says it was.
     { name: 'accepted, answer not JSON', answer: { status: 202, text: 'queued' },
-      bar: 'ok', text: /Reference: —[\s\S]*pain\.002 status: RECEIVED/, status: 'PDNG', variant: 'review', book: 'Hold' },
+      bar: 'unknown', text: /^⚠ Outcome unknown[\s\S]*is no receipt: its answer is not a JSON receipt/, notice: /^⚠ Outcome unknown/ },
     { name: 'refused with a web page', answer: { status: 503, text: '<html><body><h1>Service Unavailable</h1></body></html>' },
-      bar: 'error', text: /^❌ Daduruz Uruv Reject: <html><body><h1>Service Unavailable/ },
+      bar: 'error', text: /^❌ Daduruz Uruv Reject: <html><body><h1>Service Unavailable/, notice: /^❌ Daduruz Uruv Reject:/ },
     { name: 'nothing listening', down: true,
-      bar: 'error', text: /^❌ Daduruz Uruv Reject: Daduruz Uruv unreachable \(http:\/\/127\.0\.0\.1:8080\): / },
+      bar: 'error', text: /^❌ Daduruz Uruv unreachable: nothing was sent\. Daduruz Uruv unreachable \(http:\/\/127\.0\.0\.1:8080\): /, notice: /^❌ Daduruz Uruv unreachable: nothing was sent/ },
   ];
   for (const c of cases) {
     officer.reset();
@@ -73,8 +71,8 @@ test('the answers of the service: the bar, the receipt, its variant and the jour
     assert.equal(await bar.getAttribute('data-state'), c.bar, c.name);
     if (c.text) assert.match(await bar.innerText(), c.text, c.name);
     if (c.down) officer = await startOfficer();
-    if (c.bar === 'error') {
-      assert.match(await notes.last(), /^❌ Daduruz Uruv Reject:/, c.name);
+    if (c.notice) {
+      assert.match(await notes.last(), c.notice, c.name);
       assert.equal((await stored()).length, rowsBefore, `${c.name}: no journal row`);
       continue;
     }
@@ -92,7 +90,7 @@ test('the answers of the service: the bar, the receipt, its variant and the jour
     assert.ok(row, `${c.name}: journal row for ${e2e}`);
     assert.deepEqual([row.txSts, row.book], [c.status, c.book], c.name);
     if (c.human) assert.equal(row.statusHuman, c.human, c.name);
-    assert.match(await notes.last(), /^✅ Accepted by Daduruz Uruv: .* · pain\.002\.001\.10 received$/, c.name);
+    assert.match(await notes.last(), /^(✅|📥|❌) .* \(:8080\).*: PMT-\d+ · pain\.002\.001\.10 received$/, c.name);
   }
 });
 
@@ -111,8 +109,8 @@ test('the real service: a payment without blocking findings comes back ACWC and 
     const row = (await stored()).find((r) => r.e2e === e2e);
     assert.deepEqual([row?.txSts, row?.book], ['ACWC', 'Ready']);
 
-    // A message whose payment method the schema does not know.
-    await page.waitForTimeout(1100);  // a new message identification (it counts seconds)
+    // A message whose payment method the schema does not know, sent within
+    // the same second: its identification is its own all the same.
     await afterRun(page, () => hook(page, 'scenario-DE').click());
     const rowsBefore = (await stored()).length;
     await page.evaluate(() => { state.last.pain001_xml = state.last.pain001_xml.replace('<PmtMtd>TRF</PmtMtd>', '<PmtMtd>XYZ</PmtMtd>'); });
@@ -158,7 +156,8 @@ test('sending needs a processed payment: with only the local preview nothing goe
   const dispatches = [];
   offline.on('request', (r) => { if (r.url().includes('/dispatch-officer')) dispatches.push(r.url()); });
   assert.equal(await hook(offline, 'engine').innerText(), 'Web Standalone');
-  await hook(offline, 'send').first().click();
+  assert.deepEqual(await hook(offline, 'send').evaluateAll((bs) => bs.map((b) => b.disabled)), [true, true]);
+  assert.equal(await hook(offline, 'send-reason').first().textContent(), 'Nothing to send yet: the core has not processed this payment.');
   await offline.evaluate(() => window.dispatchToOfficerCore());
   assert.deepEqual(dispatches, []);
   assert.equal(await hook(offline, 'officer-bar').isVisible(), false);

@@ -32,4 +32,8 @@ export VEL_TERMINAL="$binary" CHROMIUM="$chromium" NODE_PATH="$modules/node_modu
 export VEL_SOURCE_DIR="$(cd "$here/../.." && pwd)" VEL_E2E_OUT="$build/e2e-shots"
 mkdir -p "$VEL_E2E_OUT"
 cd "$here"
-exec node --test --test-concurrency=1 --test-reporter=spec ${E2E_FILTER:-*.test.js}
+# The page and its tests expect the officer-side service on 127.0.0.1:8080:
+# the run owns that port in a network of its own (as root), whatever else
+# listens on the machine.
+exec bash "$here/../testing/private_network.sh" \
+  node --test --test-concurrency=1 --test-reporter=spec ${E2E_FILTER:-*.test.js}

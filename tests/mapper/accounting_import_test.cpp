@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <string>
 
 #include "fixtures/accounting_exports.h"
@@ -54,8 +56,9 @@ TEST(Parse1COrBalancePayload, Reads1CExchangeTextWithRussianKeys) {
   EXPECT_EQ(inst.Rail, "SWIFT");  // foreign currency, no payee country
   EXPECT_EQ(inst.ChargeBearer, "DEBT");
   EXPECT_EQ(inst.DocumentNumber, 17);
-  EXPECT_EQ(inst.EndToEndID, "GE-E2E-" + compact + "-17");
-  EXPECT_EQ(inst.MessageID, "VEL-GE-" + compact + "-17");
+  // Date, document number and a fingerprint of the order's fields.
+  EXPECT_TRUE(std::regex_match(inst.MessageID, std::regex("VEL-GE-" + compact + "-17-[0-9A-F]{6}"))) << inst.MessageID;
+  EXPECT_EQ(inst.EndToEndID, "GE-E2E-" + inst.MessageID.substr(7));
   EXPECT_EQ(inst.InstructionID, "INSTR-GE-17");
   EXPECT_EQ(inst.Priority, "NORM");
 
@@ -214,7 +217,7 @@ TEST(Parse1COrBalancePayload, DocumentNumberAndChargeBearer) {
     SCOPED_TRACE(number);
     const domain::PaymentInstruction inst = mustParse(number);
     EXPECT_EQ(inst.DocumentNumber, 1001);
-    EXPECT_THAT(inst.EndToEndID, ::testing::EndsWith("-1001"));
+    EXPECT_THAT(inst.EndToEndID, ::testing::ContainsRegex("-1001-[0-9A-F]{6}$"));
   }
   EXPECT_EQ(mustParse("E2E=ORDER-9\nНомер=5").EndToEndID, "ORDER-9");
 
@@ -241,6 +244,26 @@ TEST(Parse1COrBalancePayload, Errors) {
   EXPECT_THAT(Parse1COrBalancePayload("{} trailing").message(), StartsWith("invalid Balance JSON: "));
   // Text that is not JSON and has no key lines is a 1C document with no fields.
   EXPECT_TRUE(Parse1COrBalancePayload("[1, 2]").ok());
+}
+
+// Two different orders under one document number on one day are two
+// messages; the same order imported again is the same message.
+TEST(Parse1COrBalancePayload, OrdersAreToldApartByTheirContent) {
+  const domain::PaymentInstruction first = mustParse(k1CExport);
+  const domain::PaymentInstruction again = mustParse(k1CExport);
+  std::string other_text = k1CExport;
+  other_text = support::ReplaceAll(other_text, "по договору 5", "по договору 6");
+  const domain::PaymentInstruction other = mustParse(other_text);
+  EXPECT_EQ(again.MessageID, first.MessageID);
+  EXPECT_EQ(again.EndToEndID, first.EndToEndID);
+  EXPECT_NE(other.MessageID, first.MessageID);
+  EXPECT_NE(other.EndToEndID, first.EndToEndID);
+  EXPECT_EQ(other.DocumentNumber, first.DocumentNumber);
+
+  std::string long_number = support::ReplaceAll(k1CExport, "Номер=17", "Номер=12345678901234567");
+  const domain::PaymentInstruction outsized = mustParse(long_number);
+  EXPECT_LE(outsized.MessageID.size(), 35u) << outsized.MessageID;
+  EXPECT_LE(outsized.EndToEndID.size(), 35u) << outsized.EndToEndID;
 }
 
 }  // namespace

@@ -209,8 +209,9 @@ TEST_P(ActionsTest, TamperingWithTheAuditTableIsReported) {
       {"the newest verified entry edited", "UPDATE audit SET status = status || '!' WHERE idx = " + newest,
        "UPDATE audit SET status = substr(status, 1, length(status) - 1) WHERE idx = " + newest, true},
       {"an entry appended without the chain rule",
-       "INSERT INTO audit SELECT idx + 1, timestamp, uuid, 'RELEASE', status, payload_hash, entry_hash, "
-       "entry_hash FROM audit WHERE idx = " + newest,
+       "INSERT INTO audit (idx, timestamp, uuid, action, status, payload_hash, prev_hash, entry_hash) SELECT "
+       "idx + 1, timestamp, uuid, 'RELEASE', status, payload_hash, entry_hash, entry_hash FROM audit WHERE idx = " +
+           newest,
        "DELETE FROM audit WHERE idx > " + newest, true},
       {"an older entry edited", "UPDATE audit SET status = 'Sent' WHERE idx = 2",
        "UPDATE audit SET status = 'Ready' WHERE idx = 2", false},

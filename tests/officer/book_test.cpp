@@ -3,6 +3,7 @@
 // string kept out of messages, and the tariff setting that prices releases.
 #include <gtest/gtest.h>
 
+#include "book/audit_table.h"
 #include "book/book.h"
 #include "book/postgres_db.h"
 #include "book/schema.h"
@@ -56,6 +57,62 @@ TEST_P(BookStorageTest, ReopeningMigratesNothingTwiceAndANewerSchemaIsRefused) {
   auto newer = Book::Open(location_, {});
   ASSERT_FALSE(newer.ok());
   EXPECT_NE(newer.message().find("newer than this program's"), std::string::npos) << newer.message();
+}
+
+// A book written before audit entries sealed payments: its entries keep
+// the first chain rule and still verify, and each payment gets an entry
+// sealing its record as it stands, so a change made afterwards shows.
+TEST_P(BookStorageTest, ABookFromBeforeSealsIsMigratedAndStillVerifies) {
+  {
+    auto db = officer::OpenDatabase(location_);
+    ASSERT_TRUE(db.ok()) << db.message();
+    ASSERT_TRUE(officer::Migrate(**db, 2).ok());
+    officer::PaymentRecord p;
+    p.ID = "PMT-000001";
+    p.MsgID = "MSG-OLD";
+    p.Amount = {118000, "GEL", "1180.00"};
+    p.Creditor = {"LLC Beta", "204566778", "GE59BG0000000123456789", {}};
+    const std::string payload = "<Document>MSG-OLD</Document>";
+    const std::string hash = queue::GenerateSHA256(payload);
+    auto tx = officer::Transaction::Begin(**db);
+    ASSERT_TRUE(tx.ok()) << tx.message();
+    for (const std::string& sql :
+         {"INSERT INTO messages VALUES ('MSG-OLD', '2026-03-02T10:00:00Z', '" + payload + "', '" + hash +
+              "', '2026-03-02T10:00:00', '1', '1180.00')",
+          "INSERT INTO payments (seq, ref, msg_id, position, pmt_inf_id, book, tx_sts, created_at, updated_at, "
+          "search_text, record) VALUES (1, 'PMT-000001', 'MSG-OLD', 0, 'B1', 'Ready', 'ACWC', "
+          "'2026-03-02T10:00:00Z', '2026-03-02T10:00:00Z', '', '" + json::Marshal(p) + "')"}) {
+      ASSERT_TRUE((*db)->Exec(sql).ok()) << sql;
+    }
+    ASSERT_TRUE(officer::AppendAuditEntry(**db, "MSG-OLD", officer::kActionReceiveMessage, "RCVD", hash).ok());
+    ASSERT_TRUE(officer::AppendAuditEntry(**db, "PMT-000001", officer::kActionBook, "Ready", hash).ok());
+    ASSERT_TRUE((*tx)->Commit().ok());
+  }
+  auto book = Book::Open(location_, {});
+  ASSERT_TRUE(book.ok()) << book.message();
+  auto chain = (*book)->VerifyAudit(true);
+  ASSERT_TRUE(chain.ok()) << chain.message();
+  EXPECT_TRUE(chain->Valid);
+  EXPECT_EQ(chain->Length, 4);  // genesis, message, booking, and the seal
+  auto newest = (*book)->RecentAudit(1);
+  ASSERT_TRUE(newest.ok() && newest->size() == 1);
+  EXPECT_EQ(newest->front().Action, officer::kActionSeal);
+  EXPECT_EQ(newest->front().UUID, "PMT-000001");
+
+  auto db = officer::OpenDatabase(location_);
+  ASSERT_TRUE(db.ok()) << db.message();
+  ASSERT_TRUE((*db)->Exec("UPDATE payments SET record = replace(record, '118000', '1180000')").ok());
+  chain = (*book)->VerifyAudit(true);
+  ASSERT_TRUE(chain.ok()) << chain.message();
+  EXPECT_FALSE(chain->Valid);
+  ASSERT_EQ(chain->Breaks.size(), 1u);
+  EXPECT_EQ(chain->Breaks[0].Payment, "PMT-000001");
+  officer::ActionRequest release;
+  release.Officer = "Nino Beridze";
+  auto refused = (*book)->Act("PMT-000001", release);
+  ASSERT_TRUE(refused.ok()) << refused.message();
+  ASSERT_TRUE(refused->Refused);
+  EXPECT_EQ(refused->Refused->Status, 409);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachBook, BookStorageTest, ::testing::ValuesIn(testing::kEachBook),

@@ -1,8 +1,8 @@
 // The officer-side service in-process on a free loopback port, over a fresh
 // book (a file in a temporary folder, or a new database on the tests'
-// PostgreSQL server: the suites run on each), with a known officer key and
-// tariff; and messages to send it, rendered by the terminal's own pain.001
-// builder.
+// PostgreSQL server: the suites run on each), with a known submission key,
+// two officers with keys of their own, and a tariff; and messages to send
+// it, rendered by the terminal's own pain.001 builder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,8 +34,14 @@ inline void PrintTo(Dialect kind, std::ostream* os) { *os << (kind == Dialect::k
 
 namespace vel::testing {
 
-inline constexpr char kOfficerKey[] = "k3y-officer";
+inline constexpr char kOfficerKey[] = "k3y-officer";  // the terminal's submission key
 inline constexpr char kTestTariff[] = "ATS:GEL=1.00, SWIFT:USD=15.21";
+// The officers who act in the console.
+inline constexpr char kFirstOfficer[] = "Nino Beridze";
+inline constexpr char kFirstOfficerKey[] = "k3y-nino";
+inline constexpr char kSecondOfficer[] = "Giorgi Kapanadze";
+inline constexpr char kSecondOfficerKey[] = "k3y-giorgi";
+inline constexpr char kTestOfficers[] = " Nino Beridze : k3y-nino ;Giorgi Kapanadze:k3y-giorgi";
 
 // A folder under the system's temporary folder, removed with everything in it.
 class TempDir {
@@ -61,17 +67,22 @@ inline std::string BookKindName(const ::testing::TestParamInfo<officer::Dialect>
 }
 
 // A new empty book: a file in `dir`, or a new database on the tests'
-// PostgreSQL server.
+// PostgreSQL server; its checkpoint in `dir`.
 inline Result<officer::BookLocation> NewBookLocation(officer::Dialect kind, const TempDir& dir) {
-  if (kind == officer::Dialect::kSQLite) return officer::BookLocation::File(dir.path() + "/book.sqlite");
-  auto url = NewPostgresDatabase();
-  if (!url) return url.error();
-  return officer::BookLocation::Postgres(*url);
+  officer::BookLocation where = officer::BookLocation::File(dir.path() + "/book.sqlite");
+  if (kind == officer::Dialect::kPostgreSQL) {
+    auto url = NewPostgresDatabase();
+    if (!url) return url.error();
+    where = officer::BookLocation::Postgres(*url);
+  }
+  where.CheckpointFile = dir.path() + "/book.checkpoint";
+  return where;
 }
 
-inline void InstallOfficerSettings(const std::string& key) {
+inline void InstallOfficerSettings(const std::string& key, const std::string& officers = kTestOfficers) {
   support::Settings s;
   s.Set(support::setting::kOfficerAPIKey, key);
+  s.Set(support::setting::kOfficerOfficers, officers);
   s.Set(support::setting::kOfficerTariff, kTestTariff);
   support::InstallSettings(std::move(s));
 }
@@ -86,25 +97,42 @@ class OfficerServiceTest : public ::testing::Test {
  protected:
   // The kind of book under the service.
   virtual officer::Dialect BookKind() const { return officer::Dialect::kSQLite; }
+  // officer.four_eyes_min of the service.
+  virtual std::string FourEyesSetting() const { return ""; }
 
   void SetUp() override {
     InstallOfficerSettings(kOfficerKey);
     auto where = NewBookLocation(BookKind(), dir_);
     ASSERT_TRUE(where.ok()) << where.message();
     location_ = *where;
-    auto book = officer::Book::Open(location_, *officer::ParseTariff(kTestTariff));
+    StartService();
+  }
+  void TearDown() override { StopService(); }
+
+  // Opens the book as a service starting does (its whole chain checked)
+  // and serves it.
+  void StartService() {
+    auto four_eyes = officer::ParseFourEyes(FourEyesSetting());
+    ASSERT_TRUE(four_eyes.ok()) << four_eyes.message();
+    auto book = officer::Book::Open(location_, *officer::ParseTariff(kTestTariff), *four_eyes);
     ASSERT_TRUE(book.ok()) << book.message();
     book_ = std::move(*book);
+    auto chain = book_->VerifyAudit(true);
+    ASSERT_TRUE(chain.ok()) << chain.message();
+    start_up_check_ = *chain;
     service_ = std::make_unique<officer::OfficerService>(*book_, 8085);
     server_ = officer::NewOfficerServer(*service_);
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::yield();
   }
-  void TearDown() override {
+  void StopService() {
     if (!server_) return;
     server_->stop();
     thread_.join();
+    server_.reset();
+    service_.reset();
+    book_.reset();
   }
 
   const officer::BookLocation& Location() const { return location_; }
@@ -123,7 +151,7 @@ class OfficerServiceTest : public ::testing::Test {
     return Client().Post(path.c_str(), h, xml, "application/xml; charset=utf-8");
   }
   httplib::Result Act(const std::string& id, const std::string& action, const std::string& body = "",
-                      const std::string& key = kOfficerKey) const {
+                      const std::string& key = kFirstOfficerKey) const {
     httplib::Headers h;
     if (!key.empty()) h.emplace("X-VEL-Key", key);
     return Client().Post(("/api/payments/" + id + "/" + action).c_str(), h, body, "application/json");
@@ -143,6 +171,7 @@ class OfficerServiceTest : public ::testing::Test {
 
   TempDir dir_;
   officer::BookLocation location_;
+  officer::ChainReport start_up_check_;
   std::unique_ptr<officer::Book> book_;
   std::unique_ptr<officer::OfficerService> service_;
   std::unique_ptr<app::ConnectionServer> server_;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "support/strings.h"
@@ -73,6 +74,14 @@ class PostgresServer {
     return conninfo(name);
   }
 
+  Status Restart(std::chrono::milliseconds down_for) {
+    ToolRun stopped = run({"pg_ctl", "-D", data(), "-m", "immediate", "-w", "stop"});
+    if (stopped.ExitCode != 0) return Error{"test server: pg_ctl stop failed: " + stopped.Output};
+    started_ = false;
+    std::this_thread::sleep_for(down_for);
+    return start();
+  }
+
  private:
   explicit PostgresServer(fs::path bin) : bin_(std::move(bin)) {}
 
@@ -100,6 +109,10 @@ class PostgresServer {
     ToolRun made = run({"initdb", "-D", data(), "-A", "trust", "-U", kSuperuser, "-E", "UTF8", "--no-locale",
                         "--no-sync"});
     if (made.ExitCode != 0) return Error{"test server: initdb failed: " + made.Output};
+    return start();
+  }
+
+  Status start() {
     // Unix socket in the folder only; fsync and synchronous commits stay on.
     const std::string options = "-k " + dir_.path().string() + " -c listen_addresses=''";
     ToolRun started = run({"pg_ctl", "-D", data(), "-o", options, "-l", (dir_.path() / "server.log").string(),
@@ -146,6 +159,12 @@ Result<std::string> NewPostgresDatabase() {
   }
   if (g_failure) return *g_failure;
   return g_server->NewDatabase();
+}
+
+Status RestartPostgresServer(std::chrono::milliseconds down_for) {
+  std::lock_guard lock(g_mu);
+  if (!g_server) return Error{"test server: not started"};
+  return g_server->Restart(down_for);
 }
 
 }  // namespace vel::testing

@@ -5,6 +5,7 @@
 // the server's programs run as the user `nobody`, which owns the folder.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "support/result.h"
@@ -15,5 +16,10 @@ namespace vel::testing {
 // an error saying what is missing when the server cannot be started (the
 // PostgreSQL server programs are installed by scripts/install-deps.sh).
 Result<std::string> NewPostgresDatabase();
+
+// Stops the tests' server at once (as a crash or `pg_ctl -m immediate` does:
+// every session ends, nothing is said to the clients), waits `down_for`,
+// and starts it again.
+Status RestartPostgresServer(std::chrono::milliseconds down_for);
 
 }  // namespace vel::testing

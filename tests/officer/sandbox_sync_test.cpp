@@ -1,7 +1,7 @@
-// The sandbox sync: the terminal's page posts it without the officer key; the
-// service fetches the account from a fake bank gateway on 127.0.0.1, keeps
-// the balances and new movements in the book (bank fees with the fees), and
-// sends the configured credentials to the configured gateway only.
+// The sandbox sync: the terminal posts it with the officer key; the service
+// fetches the account from the configured bank gateway (a fake on
+// 127.0.0.1), keeps the balances and new movements in the book (bank fees
+// with the fees), and reaches no gateway a request names.
 #include <gtest/gtest.h>
 
 #include "bank/bank_settings.h"
@@ -12,7 +12,7 @@ namespace vel {
 namespace {
 
 constexpr char kAccount[] = "GE61TB7777777777777777";
-const httplib::Headers kFromTerminalPage = {{"Origin", "http://127.0.0.1:8085"}};
+const httplib::Headers kWithKey = {{"X-VEL-Key", testing::kOfficerKey}};
 
 std::string movement(const std::string& id, double amount, bool debit, const std::string& purpose) {
   return R"({"movementId":")" + id + R"(","amount":)" + std::to_string(amount) + R"(,"currency":"GEL","isDebit":)" +
@@ -41,14 +41,14 @@ class SandboxSyncTest : public testing::OfficerServiceOnEachBookTest {
     support::InstallSettings(std::move(s));
   }
 
-  httplib::Result Sync(const json::Node& body, const httplib::Headers& h = kFromTerminalPage) const {
+  httplib::Result Sync(const json::Node& body, const httplib::Headers& h = kWithKey) const {
     return Client().Post("/api/money/sync-sandbox", h, body.dump(), "application/json");
   }
 
   testing::FakeBankGateway configured_;
 };
 
-TEST_P(SandboxSyncTest, ThePagesSyncKeepsBalancesNewMovementsAndBankFees) {
+TEST_P(SandboxSyncTest, ASyncKeepsBalancesNewMovementsAndBankFees) {
   const json::Node request = {{"base_url", configured_.base() + "/"}, {"client_id", ""}, {"client_secret", ""},
                               {"account", kAccount}};
   auto first = Sync(request);
@@ -96,41 +96,41 @@ TEST_P(SandboxSyncTest, ThePagesSyncKeepsBalancesNewMovementsAndBankFees) {
   EXPECT_EQ(audit["entries"][0]["uuid"], kAccount);
 }
 
-TEST_P(SandboxSyncTest, AGatewayNamedByTheRequestGetsTheRequestsCredentialsOnly) {
+// A caller cannot turn the service into a client of a host it names.
+TEST_P(SandboxSyncTest, OnlyTheConfiguredGatewayIsReached) {
   testing::FakeBankGateway named;
-  named.client_id = "page-client";
-  named.client_secret = "page-secret";
   named.Start();
-
-  json::Node refused = Answer(Sync({{"base_url", named.base()}, {"account", kAccount}}), 502);
-  EXPECT_EQ(refused["ok"], false);
-  EXPECT_NE(refused["error"].get<std::string>().find("bank sandbox: OAuth2 HTTP 401"), std::string::npos)
-      << refused.dump();
-  for (const auto& r : named.Requests()) {
-    EXPECT_EQ(r.Header("Authorization").find(support::Base64StdEncode(std::string(testing::kCfgClientID) + ":")),
-              std::string::npos);
-    EXPECT_EQ(r.body.find(testing::kCfgClientSecret), std::string::npos);
-  }
-
-  json::Node own = Answer(Sync({{"base_url", named.base()}, {"client_id", "page-client"},
-                                {"client_secret", "page-secret"}, {"account", kAccount}}),
-                          200);
-  EXPECT_EQ(own["sandbox_url"], named.base());
+  json::Node refused = Answer(Sync({{"base_url", named.base()}, {"client_id", "c"}, {"client_secret", "s"},
+                                    {"account", kAccount}}),
+                              400);
+  EXPECT_EQ(refused["error"], "the sandbox sync reaches only the configured bank gateway (bank.sandbox_base_url), not \"" +
+                                  named.base() + "\"");
+  EXPECT_TRUE(named.Requests().empty());
   EXPECT_TRUE(configured_.Requests().empty());
+
+  support::Settings s = *support::CurrentSettings();
+  s.Set(support::setting::kBankSandboxBaseURL, "");
+  support::InstallSettings(std::move(s));
+  EXPECT_EQ(Answer(Sync({{"account", kAccount}}), 503)["error"],
+            "bank sandbox not configured: set bank.sandbox_base_url");
 }
 
 TEST_P(SandboxSyncTest, WhoMaySyncAndWhatAFailedSyncLeaves) {
   const json::Node request = {{"account", kAccount}};
   const int64_t entries = Answer(Get("/api/audit"), 200)["length"];
-  Answer(Sync(request, {}), 401);                                                   // no page, no key
-  Answer(Sync(request, {{"Origin", "http://evil.example"}}), 403);                  // a foreign page
-  Answer(Sync(request, {{"X-VEL-Key", testing::kOfficerKey}}), 200);                // the officer's key
-  Answer(Client().Post("/api/money/sync-sandbox", kFromTerminalPage, "{", "application/json"), 400);
+  Answer(Sync(request, {}), 401);                                                           // no key
+  Answer(Sync(request, {{"Origin", "http://127.0.0.1:8085"}}), 401);                        // the page, no key
+  Answer(Sync(request, {{"Origin", "http://evil.example"}, {"X-VEL-Key", testing::kOfficerKey}}), 403);
+  Answer(Sync(request), 200);                                                               // the key
+  Answer(Client().Post("/api/money/sync-sandbox", kWithKey, "{", "application/json"), 400);
 
   // A gateway that does not answer: nothing is kept.
   const int64_t after_one = Answer(Get("/api/audit"), 200)["length"];
   EXPECT_EQ(after_one, entries + 1);
-  json::Node down = Answer(Sync({{"base_url", "http://127.0.0.1:1"}, {"client_id", "c"}, {"client_secret", "s"}}), 502);
+  support::Settings s = *support::CurrentSettings();
+  s.Set(support::setting::kBankSandboxBaseURL, "http://127.0.0.1:1");
+  support::InstallSettings(std::move(s));
+  json::Node down = Answer(Sync(request), 502);
   EXPECT_NE(down["error"].get<std::string>().find("bank sandbox: OAuth2 request failed"), std::string::npos)
       << down.dump();
   EXPECT_EQ(Answer(Get("/api/audit"), 200)["length"], after_one);

@@ -66,6 +66,21 @@ class FakePeer {
     while (!server_->is_running()) std::this_thread::yield();
   }
 
+  // Starts on a given port; false when another program holds it.
+  bool StartOn(int port) {
+    if (!server_->bind_to_port("127.0.0.1", port)) return false;
+    port_ = port;
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::yield();
+    return true;
+  }
+
+  // Forgets the requests recorded so far.
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mu_);
+    requests_.clear();
+  }
+
   int port() const { return port_; }
   std::string base() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
 

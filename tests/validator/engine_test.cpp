@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,14 +103,29 @@ TEST(ProcessAndValidate, CleanPaymentIsGreenAndCompleted) {
   EXPECT_FALSE(p.IntermediaryAgt.has_value());
 }
 
+// Payments made in the same second, on one workstation or several, are told
+// apart by their identifiers.
+TEST(ProcessAndValidate, IdentifiersDifferWithinOneSecond) {
+  std::set<std::string> messages, end_to_end;
+  for (int i = 0; i < 200; ++i) {
+    domain::PaymentInstruction p = cleanPayment();
+    ProcessAndValidate(&p);
+    messages.insert(p.MessageID);
+    end_to_end.insert(p.EndToEndID);
+  }
+  EXPECT_EQ(messages.size(), 200u);
+  EXPECT_EQ(end_to_end.size(), 200u);
+}
+
 TEST(ProcessAndValidate, FillsMissingIdentifiersAndKeepsGivenOnes) {
   domain::PaymentInstruction p = cleanPayment();
   p.ChargeBearer = "";
   ProcessAndValidate(&p);
-  EXPECT_TRUE(std::regex_match(p.MessageID, std::regex("VEL-GE-[0-9]{14}"))) << p.MessageID;
+  EXPECT_TRUE(std::regex_match(p.MessageID, std::regex("VEL-GE-[0-9]{14}-[0-9A-F]{8}"))) << p.MessageID;
   EXPECT_EQ(p.InstructionID, p.MessageID + "-1");
-  EXPECT_TRUE(std::regex_match(p.EndToEndID, std::regex("GE-E2E-[0-9]{6}"))) << p.EndToEndID;
-  EXPECT_EQ(p.EndToEndID.substr(7), p.MessageID.substr(15));  // the same moment, hhmmss
+  EXPECT_LE(p.InstructionID.size(), 35u);  // an ISO 20022 identifier's room
+  EXPECT_TRUE(std::regex_match(p.EndToEndID, std::regex("GE-E2E-[0-9]{14}-[0-9A-F]{8}"))) << p.EndToEndID;
+  EXPECT_EQ(p.EndToEndID.substr(7), p.MessageID.substr(7));  // the same moment and random part
   EXPECT_EQ(p.ExecutionDate, support::FormatDate(support::Timestamp::NowUTC()));
   EXPECT_EQ(p.ExecutionDate, support::FormatDate(p.CreatedAt));
   EXPECT_FALSE(p.CreatedAt.IsZero());

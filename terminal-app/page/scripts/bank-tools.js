@@ -120,7 +120,9 @@ async function runSandboxSync() {
   const account = cfg.acct || (profile && profile.default_debtor_iban) || SANDBOX_ACCOUNT_FALLBACK;
   bankLog(`⏳ ${tr('sandboxConnecting')}`);
   setHtml($('bankMovements'), html``);
-  const res = await officerPost('/api/money/sync-sandbox', { base_url: cfg.env, client_id: cfg.key, client_secret: cfg.secret, account });
+  // Through the terminal, which holds the officer key and checks the service first.
+  const res = await apiPost('/api/ge/officer-sync-sandbox', { base_url: cfg.env, client_id: cfg.key, client_secret: cfg.secret, account },
+    { timeout: OFFICER_SYNC_TIMEOUT_MS });
   if (!res.ok) { bankLog(`✗ ${shortError(answerError(res))}`, 'bad'); return; }
   bankLog(sandboxSummary(res.data), 'good');
   notice('✅ Данные песочницы переданы в Ядро Офицера (:8080)');

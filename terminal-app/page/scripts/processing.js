@@ -5,11 +5,25 @@ const PROCESS_TIMEOUT_MS = 20000;
 function scheduleRun() {
   clearTimeout(state.timer);
   state.timer = setTimeout(runProcessing, DEBOUNCE_MS);
+  sendGuardChanged();
 }
 
-async function runProcessing() {
+// One run of the processing route; resolves once its answer (or the local
+// preview) is on screen. state.running holds the newest run while it lasts,
+// so that sending can wait for the result of what the form says now.
+function runProcessing() {
   clearTimeout(state.timer);
-  const seq = ++state.seq;
+  state.timer = 0;
+  const run = processOnce(++state.seq);
+  state.running = run;
+  sendGuardChanged();
+  return run.finally(() => {
+    if (state.running === run) state.running = null;
+    sendGuardChanged();
+  });
+}
+
+async function processOnce(seq) {
   const request = buildPayment();
   setLightWorking();
   const res = await apiPost('/api/ge/process', request, { timeout: PROCESS_TIMEOUT_MS });
@@ -19,6 +33,7 @@ async function runProcessing() {
     state.lastIsPreview = false;
     setEngine('online');
     renderResult(state.last);
+    rememberResultForm();
     return;
   }
   try {
@@ -26,7 +41,10 @@ async function runProcessing() {
     state.lastIsPreview = true;
     setEngine('preview', res.error);
     renderResult(state.last);
+    rememberResultForm();
   } catch (err) {
+    // No result answers the form now: nothing may be sent until one does.
+    state.resultForm = '';
     setEngine('offline', `${res.error}; ${err && err.message || err}`);
   }
 }

@@ -11,6 +11,7 @@ async function pollOfficerPain002(reference) {
       return null;
     }
     const facts = renderOfficerPain002(res.data.receipt);
+    followReceipt(facts);
     showTab('receipt');
     notice(`${tr('pain002Updated')}${ref} · ${facts.status}`);
     return facts;

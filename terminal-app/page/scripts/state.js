@@ -5,7 +5,10 @@ const state = {
   last: null,          // the last answer of the processing route, or the local preview
   lastIsPreview: false,
   seq: 0,              // number of the newest processing run
-  timer: 0,            // debounce timer of the form
+  timer: 0,            // debounce timer of the form; 0 when no run is scheduled
+  running: null,       // the newest processing run while it lasts (a promise)
+  resultForm: '',      // the form, as a request, that the last result answers
+  dispatching: false,  // a send to the officer-side service is on its way
   ref: null,           // the reference data
   tab: 'print',        // current output tab
   outputOpen: false,

@@ -2,10 +2,13 @@
 // and the page expect it. Each test sets the answers of the documented routes;
 // every request is recorded. The page reads some routes directly from its own
 // origin, so the answers carry the cross-origin headers a browser asks for.
+const crypto = require('node:crypto');
 const http = require('node:http');
 
 const OFFICER_PORT = 8080;
+const DEMO_OFFICER_KEY = 'xyz'; // officer.api_key of config/demo-settings.conf, which the terminal runs with
 const ROUTES = [
+  ['POST', /^\/api\/key-proof$/, 'keyProof'],
   ['POST', /^\/api\/messages$/, 'messages'],
   ['GET', /^\/api\/payments\/([^/]+)\/pacs002$/, 'pacs002'],
   ['GET', /^\/api\/payments$/, 'payments'],
@@ -28,6 +31,13 @@ function listen(server, port, limitMs) {
   });
 }
 
+function provingKey({ body }) {
+  let nonce = '';
+  try { nonce = String(JSON.parse(body).nonce || ''); } catch (_) { /* no nonce: a proof of nothing */ }
+  const proof = crypto.createHmac('sha256', DEMO_OFFICER_KEY).update(`vel-officer-key-proof:${nonce.toUpperCase()}`).digest('hex');
+  return { json: { ok: true, proof } };
+}
+
 async function startOfficer() {
   const answers = {};
   const requests = [];
@@ -44,7 +54,9 @@ async function startOfficer() {
       const name = route ? route[2] : 'unknown';
       const param = route ? decodeURIComponent(url.pathname.match(route[1])[1] || '') : '';
       requests.push({ name, method: req.method, url: req.url, param, headers: req.headers, body });
-      const make = answers[name];
+      // Like the real service, it proves it holds the terminal's key unless a
+      // test makes it answer otherwise.
+      const make = name === 'keyProof' && answers.keyProof === undefined ? provingKey : answers[name];
       const answer = typeof make === 'function' ? make({ param, body, url }) : make;
       if (!answer) { res.writeHead(404, { 'Content-Type': 'application/json' }); res.end('{"error":"no such route"}'); return; }
       if (answer.hang) return; // never answers

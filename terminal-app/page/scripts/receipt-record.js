@@ -127,7 +127,7 @@ const STATUS_VIEWS = {
 
 // The rejection's reason in words (the service's name for the reason code,
 // else the code itself) and the officer's note.
-function rejectionWords(f) {
+function receiptRejection(f) {
   const reason = f.reasonName || f.statusReason;
   const texts = [f.note, f.x.AddtlInf].filter((t) => t && t !== reason);
   return { reason, note: texts[0] || '' };
@@ -146,6 +146,6 @@ function receiptStatusView(record) {
   const f = record && record.x && record.record ? record : receiptFacts(record);
   const view = STATUS_VIEWS[f.status] || STATUS_VIEWS.PDNG;
   if (f.status !== 'RJCT') return { status: f.status, tone: view.tone, text: tr(view.key), variant: view.variant };
-  const { reason, note } = rejectionWords(f);
+  const { reason, note } = receiptRejection(f);
   return { status: f.status, tone: view.tone, text: rejectedText(reason, note), variant: view.variant, reason, note };
 }

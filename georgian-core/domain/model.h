@@ -179,10 +179,14 @@ struct AsReceivedSnapshot {
   std::string CreditorName;
   std::string Remittance;
   Timestamp CapturedAt;
+  // The amount as the source wrote it, for a source that writes text: an
+  // amount that cannot be read is reported with it instead of as zero.
+  std::string Amount;
 };
 VEL_JSON_RECORD(AsReceivedSnapshot, VEL_FIELD("raw_source", RawSource), VEL_FIELD("raw_payload_hash", RawPayloadHash),
                 VEL_FIELD("debtor_name", DebtorName), VEL_FIELD("creditor_name", CreditorName),
-                VEL_FIELD("remittance", Remittance), VEL_FIELD("captured_at", CapturedAt))
+                VEL_FIELD("remittance", Remittance), VEL_FIELD("captured_at", CapturedAt),
+                VEL_FIELD_OMIT("amount", Amount))
 
 struct PaymentInstruction {
   std::string MessageID;

@@ -148,11 +148,19 @@ std::pair<Money, Status> ParseMoney(std::string_view amount, std::string_view cu
       (*whole)[0] != '0') {
     return refuse("ambiguous: a comma before three digits may group thousands or mark decimals");
   }
-  const int digits = MinorDigits(code);
-  if (static_cast<int>(fraction.size()) > digits) {
-    return refuse("more decimals than " + code + " has (" + support::Itoa(digits) + ")");
+  // Zeros past the currency's decimals say nothing ("1500.00" JPY is 1500,
+  // as accounting programs write every currency with two decimals); any
+  // other digit there would be cut off, so the amount is refused.
+  const size_t digits = static_cast<size_t>(MinorDigits(code));
+  std::string_view kept = fraction;
+  if (kept.size() > digits) {
+    if (kept.find_first_not_of('0', digits) != std::string_view::npos) {
+      return refuse(code + " has " + support::Itoa(static_cast<int64_t>(digits)) +
+                    " decimals; more digits would change the amount");
+    }
+    kept = kept.substr(0, digits);
   }
-  std::string units = *whole + std::string(fraction) + std::string(static_cast<size_t>(digits) - fraction.size(), '0');
+  std::string units = *whole + std::string(kept) + std::string(digits - kept.size(), '0');
   units.erase(0, std::min(units.find_first_not_of('0'), units.size()));
   constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
   int64_t minor = 0;

@@ -92,12 +92,15 @@ class Catalog {
   IBANStructureCheck ValidateIBANStructure(std::string_view iban) const;
 
   // Ranks the purpose codes against a narrative in Vovizazn, Russian or
-  // English, best first (equal scores by code). With the tax flag the answer
-  // is TAXS then GOVT whatever the narrative. limit <= 0 means 5.
+  // English, whole words only: codes that a keyword or the code itself
+  // names first, then by score, equal scores by code. With the tax flag the
+  // answer is TAXS then GOVT whatever the narrative. limit <= 0 means 5.
   std::vector<PurposeSuggestion> RankPurposeMatches(std::string_view narrative, bool tax, int limit) const;
 
-  // The purpose code and category purpose for a payment that carries none;
-  // GDDS / SUPP when nothing in the narrative matches. Never empty.
+  // The purpose code and category purpose for a payment that carries none:
+  // the best code that a keyword or the code itself names; GDDS / SUPP when
+  // none is named (a code that only shares words with the narrative is a
+  // suggestion, never a detection). Never empty.
   DetectedPurpose DetectPurposeFromNarrative(std::string_view narrative, bool tax) const;
 
  private:

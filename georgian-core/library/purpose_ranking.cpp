@@ -1,7 +1,7 @@
 // Purpose-code ranking: scores every purpose code against a payment's
-// narrative. Keywords are matched as substrings of the whole narrative (so
-// "port" also hits "support"), tokens against the code, the definition and
-// the name.
+// narrative. Everything is matched as whole words, so "port" is not found
+// in "support" nor "vat" in "private". A keyword or the code itself names a
+// code; words shared with a code's definition or name only add weight.
 #include <algorithm>
 
 #include "library/catalog.h"
@@ -14,26 +14,73 @@ namespace vel::library {
 namespace {
 
 constexpr int kDefaultLimit = 5;
-constexpr int kCodeTokenScore = 20;
+constexpr int kCodeWordScore = 20;
 constexpr int kKeywordScore = 12;
-constexpr int kDefinitionTokenScore = 3;
-
-// Splits at the seven separators only; tabs and line breaks stay inside
-// tokens. Keeps tokens of three or more characters.
-std::vector<std::string_view> tokensOf(std::string_view text) {
-  std::vector<std::string_view> tokens;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && std::string_view(" ,.;#-/").find(text[i]) == std::string_view::npos) continue;
-    std::string_view tok = text.substr(start, i - start);
-    if (support::RuneCount(tok) >= 3) tokens.push_back(tok);
-    start = i + 1;
-  }
-  return tokens;
-}
+// A word that names a broad kind of payment (goods, a service, a contract)
+// weighs less than one that names a specific kind, so that "transport
+// services" is transport and "utility services" a utility.
+constexpr int kBroadKeywordScore = 10;
+constexpr int kDefinitionWordScore = 3;
 
 PurposeSuggestion suggestionOf(const PurposeCodeEntry& p, std::string category, int score) {
   return {p.Code, p.Name, p.Definition, p.DefinitionKA, p.DefinitionRU, std::move(category), score};
+}
+
+// How firmly the narrative names a code: by a keyword or the code itself
+// as what is paid for, as who is paid (a supplier, a contract), or only by
+// words its definition shares.
+enum class naming { shared_words = 0, relation = 1, object = 2 };
+
+struct scoredRow {
+  size_t row = 0;
+  int score = 0;
+  naming named = naming::shared_words;
+};
+
+// Every code that scores, the firmest named first, then by score, equal
+// scores by code (PurposeCodes is in ascending code order).
+std::vector<scoredRow> scoreNarrative(const PurposeTextIndex& index, std::string_view narrative) {
+  const std::string_view text = support::TrimSpace(narrative);
+  std::vector<scoredRow> rows(index.size());
+  for (size_t row = 0; row < rows.size(); ++row) rows[row].row = row;
+
+  const std::vector<std::string> words = PurposeWords(text);
+  // The same words as written, to tell a code in capitals ("LICF") from a word.
+  const std::vector<std::string> written = PurposeWords(text, /*lower=*/false);
+  const std::string line = PurposeWordLine(words);
+
+  for (size_t i = 0; i < words.size(); ++i) {
+    const int row = index.CodeRow(words[i]);
+    if (row < 0) continue;
+    // An everyday word is a code only where the code is a curated one or
+    // the word was written in capitals.
+    const bool capitals = written[i] == support::ToUpper(written[i]);
+    if (!index.Curated(static_cast<size_t>(row)) && !capitals) continue;
+    rows[row].score += kCodeWordScore;
+    rows[row].named = naming::object;  // a code written out is meant whatever it is
+  }
+  for (const auto& keyword : index.Keywords()) {
+    if (PurposeTextIndex::Holds(line, keyword)) {
+      rows[keyword.row].score += index.Broad(keyword.row) ? kBroadKeywordScore : kKeywordScore;
+      const naming level = index.Relation(keyword.row) ? naming::relation : naming::object;
+      rows[keyword.row].named = std::max(rows[keyword.row].named, level);
+    }
+  }
+  for (const auto& word : words) {
+    if (word.size() < 4 || IsPurposeFillerWord(word)) continue;
+    if (const auto* hits = index.RowsWithWord(word)) {
+      for (uint16_t row : *hits) {
+        if (!index.Channel(row)) rows[row].score += kDefinitionWordScore;
+      }
+    }
+  }
+
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [](const scoredRow& r) { return r.score <= 0; }), rows.end());
+  std::stable_sort(rows.begin(), rows.end(), [](const scoredRow& a, const scoredRow& b) {
+    if (a.named != b.named) return a.named > b.named;
+    return a.score > b.score;
+  });
+  return rows;
 }
 
 }  // namespace
@@ -49,61 +96,20 @@ std::vector<PurposeSuggestion> Catalog::RankPurposeMatches(std::string_view narr
     }
     return out;
   }
-
-  const std::string text = support::ToLower(support::TrimSpace(narrative));
-  if (text.empty()) return out;
-  const std::vector<std::string_view> tokens = tokensOf(text);
-
-  std::vector<int> scores(PurposeCodes.size(), 0);
-  for (std::string_view tok : tokens) {
-    if (int row = purpose_text_->CodeRow(tok); row >= 0) scores[row] += kCodeTokenScore;
-  }
-  for (const auto& [keyword, row] : purpose_text_->Keywords()) {
-    if (text.find(keyword) != std::string::npos) scores[row] += kKeywordScore;
-  }
-  // Each token of four or more bytes scores once per code whose definition
-  // or name holds it; a token that appears twice in the narrative scores
-  // twice, so equal tokens are searched once and counted.
-  std::vector<std::string_view> long_tokens;
-  for (std::string_view tok : tokens) {
-    if (tok.size() >= 4) long_tokens.push_back(tok);
-  }
-  std::sort(long_tokens.begin(), long_tokens.end());
-  std::vector<char> hits(PurposeCodes.size());
-  for (size_t i = 0; i < long_tokens.size();) {
-    size_t repeats = 1;
-    while (i + repeats < long_tokens.size() && long_tokens[i + repeats] == long_tokens[i]) ++repeats;
-    std::fill(hits.begin(), hits.end(), 0);
-    purpose_text_->MarkRowsMentioning(long_tokens[i], hits);
-    for (size_t row = 0; row < hits.size(); ++row) {
-      if (hits[row]) scores[row] += kDefinitionTokenScore * static_cast<int>(repeats);
-    }
-    i += repeats;
-  }
-
-  std::vector<std::pair<int, size_t>> scored;
-  for (size_t row = 0; row < scores.size(); ++row) {
-    if (scores[row] > 0) scored.emplace_back(scores[row], row);
-  }
-
-  // PurposeCodes is in ascending code order, so the row index breaks ties
-  // by code.
+  const std::vector<scoredRow> scored = scoreNarrative(*purpose_text_, narrative);
   const size_t keep = std::min(scored.size(), static_cast<size_t>(limit > 0 ? limit : kDefaultLimit));
-  std::partial_sort(scored.begin(), scored.begin() + keep, scored.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
-  });
   for (size_t k = 0; k < keep; ++k) {
-    const PurposeCodeEntry& p = PurposeCodes[scored[k].second];
-    out.push_back(suggestionOf(p, p.CategoryPurpose, scored[k].first));
+    const PurposeCodeEntry& p = PurposeCodes[scored[k].row];
+    out.push_back(suggestionOf(p, p.CategoryPurpose, scored[k].score));
   }
   return out;
 }
 
 DetectedPurpose Catalog::DetectPurposeFromNarrative(std::string_view narrative, bool tax) const {
   if (tax) return {"TAXS", "TAXS"};
-  auto ranked = RankPurposeMatches(narrative, false, 1);
-  if (ranked.empty()) return {"GDDS", "SUPP"};
-  const PurposeSuggestion& top = ranked.front();
+  const std::vector<scoredRow> scored = scoreNarrative(*purpose_text_, narrative);
+  if (scored.empty() || scored.front().named == naming::shared_words) return {"GDDS", "SUPP"};
+  const PurposeCodeEntry& top = PurposeCodes[scored.front().row];
   return {top.Code, top.CategoryPurpose.empty() ? "SUPP" : top.CategoryPurpose};
 }
 

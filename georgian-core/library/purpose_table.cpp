@@ -1,5 +1,5 @@
 // The purpose-code table: every ISO 20022 ExternalPurpose1Code with the
-// system's own group and category purpose, and for 22 curated codes a
+// system's own group and category purpose, and for 24 curated codes a
 // Russian and a Vovizazn definition and the keywords that purpose ranking
 // looks for (lower case; Vovizazn has no case).
 #include <map>
@@ -93,7 +93,7 @@ const std::vector<CuratedPurpose>& curatedPurposes() {
       {"GDDS", "SUPP", "Commercial & Trade",
        "Покупка и продажа товаров (оборудование, сырьё, продукция)",
        "საქონლის შეძენა / რეალიზაცია",
-       {"საქონელი", "საქონლის", "პროდუქცია", "ტექნიკა", "აღჭურვილობა", "მასალა", "მასალები", "დანადგარი", "ნაწილები", "შესყიდვა", "goods", "equipment", "machinery", "materials", "merchandise", "spare parts", "hardware", "товар", "оборудован", "продукц", "сырь", "запчаст", "материал"}},
+       {"საქონელი", "საქონლის", "პროდუქცია", "ტექნიკა", "აღჭურვილობა", "მასალა", "მასალები", "დანადგარი", "ნაწილები", "შესყიდვა", "goods", "equipment", "machinery", "materials", "merchandise", "spare parts", "hardware", "parts", "components", "machine", "tool", "device", "fabric", "textile", "steel", "cement", "timber", "furniture", "товар", "оборудован", "продукц", "сырь", "запчаст", "материал", "детал", "комплектующ", "станк", "ткан", "мебел", "ქსოვილი", "ავეჯი", "მოწყობილობა"}},
       {"GOVT", "GOVT", "Treasury & Tax",
        "Государственный или муниципальный сбор (NAPR, мэрия, МВД)",
        "სახელმწიფო / მუნიციპალური მოსაკრებელი",
@@ -101,7 +101,7 @@ const std::vector<CuratedPurpose>& curatedPurposes() {
       {"INSU", "SUPP", "Real Estate, IP & Insurance",
        "Оплата страховой премии (страхование грузов, имущества, ДМС)",
        "სადაზღვევო პრემია / დაზღვევა",
-       {"დაზღვევა", "სადაზღვევო", "პოლისი", "insurance", "premium", "cargo insurance", "страхов", "полис"}},
+       {"დაზღვევა", "სადაზღვევო", "პოლისი", "insurance", "premium", "cargo insurance", "страхов", "полис", "страховая преми", "страховой преми", "страховую преми"}},
       {"INTC", "INTC", "Cash Management & Corporate",
        "Внутригрупповой / внутрикорпоративный перевод между компаниями группы",
        "შიდა კორპორატიული გადარიცხვა (ჰოლდინგი / ფილიალი)",
@@ -110,6 +110,10 @@ const std::vector<CuratedPurpose>& curatedPurposes() {
        "Уплата процентов по кредиту, займу или облигациям",
        "პროცენტის გადახდა (სესხზე / დეპოზიტზე)",
        {"პროცენტი", "საპროცენტო სარგებელი", "interest", "coupon payment", "процент"}},
+      {"LICF", "SUPP", "Commercial & Trade",
+       "Оплата лицензий и программного обеспечения",
+       "სალიცენზიო საფასური / პროგრამული უზრუნველყოფა",
+       {"ლიცენზია", "ლიცენზიის", "პროგრამული", "licence", "license", "licensing", "software", "saas", "лицензи", "программн"}},
       {"LOAN", "LOAN", "Financial & Investment",
        "Выдача или возврат основного долга по договору займа / кредита",
        "სესხის გაცემა / დაფარვა",
@@ -129,11 +133,11 @@ const std::vector<CuratedPurpose>& curatedPurposes() {
       {"SALA", "SALA", "Payroll & HR",
        "Выплата заработной платы сотрудникам",
        "ხელფასი / შრომის ანაზღაურება",
-       {"ხელფასი", "შრომის ანაზღაურება", "salary", "payroll", "wages", "remuneration", "зарплат", "заработн", "оплата труда"}},
+       {"ხელფასი", "შრომის ანაზღაურება", "salary", "salaries", "payroll", "wages", "remuneration", "зарплат", "заработн", "оплата труда"}},
       {"SCVE", "SUPP", "Commercial & Trade",
        "Оплата коммерческих, ИТ и консультационных услуг",
        "კომერციული და IT მომსახურება",
-       {"მომსახურება", "მომსახურების", "სერვისი", "კონსულტაცია", "საკონსულტაციო", "პროგრამული", "აუდიტი", "მარკეტინგი", "service", "services", "consulting", "software", "cloud", "hosting", "maintenance", "support", "audit", "marketing", "услуг", "сервис", "консалтинг", "программн", "разработк", "маркетинг"}},
+       {"მომსახურება", "მომსახურების", "სერვისი", "კონსულტაცია", "საკონსულტაციო", "აუდიტი", "მარკეტინგი", "service", "consulting", "consultancy", "advisory", "development", "design", "repair", "installation", "cleaning", "legal", "translation", "engineering", "cloud", "hosting", "maintenance", "support", "audit", "marketing", "услуг", "сервис", "консалтинг", "консультац", "разработк", "маркетинг", "ремонт"}},
       {"SUPP", "SUPP", "Commercial & Trade",
        "Расчёты с поставщиком по контракту / договору поставки",
        "მომწოდებლის ანგარიშსწორება ხელშეკრულებით",
@@ -145,11 +149,15 @@ const std::vector<CuratedPurpose>& curatedPurposes() {
       {"TRAD", "CORT", "Commercial & Trade",
        "Торговые операции, международные перевозки, фрахт и экспедирование",
        "სავაჭრო ოპერაცია, გადაზიდვა და ლოგისტიკა",
-       {"გადაზიდვა", "ტრანსპორტირება", "სატრანსპორტო", "ექსპედირება", "ლოგისტიკა", "ფრახტი", "ნავსადგური", "ტერმინალი", "კონტეინერი", "freight", "logistics", "forwarding", "shipping", "transport", "cargo", "charter", "port", "terminal", "перевозк", "логистик", "фрахт", "экспедир", "транспорт", "груз"}},
+       {"გადაზიდვა", "ტრანსპორტირება", "სატრანსპორტო", "ექსპედირება", "ლოგისტიკა", "ფრახტი", "ნავსადგური", "ტერმინალი", "კონტეინერი", "freight", "logistics", "forwarding", "shipping", "transport", "transportation", "carriage", "haulage", "courier", "cargo", "charter", "port", "terminal", "перевозк", "логистик", "фрахт", "экспедир", "транспорт", "груз"}},
       {"TREA", "TREA", "Cash Management & Corporate",
        "Казначейская операция компании / размещение ликвидности",
        "სახაზინო / სავალუტო ოპერაცია",
        {"კორპორატიული ხაზინა", "ლიკვიდობა", "corporate treasury", "fx deal", "liquidity", "казначейск", "ликвидност"}},
+      {"UBIL", "SUPP", "Real Estate, IP & Utilities",
+       "Оплата коммунальных услуг: электроэнергия, газ, вода, отопление",
+       "კომუნალური გადასახადები: ელექტროენერგია, გაზი, წყალი",
+       {"კომუნალური", "კომუნალური გადასახადი", "ელექტროენერგია", "ელექტროენერგიის", "წყალმომარაგება", "ბუნებრივი აირი", "utility", "utilities", "electricity", "water", "gas", "heating", "sewage", "коммунальн", "электроэнерги", "водоснабжен", "газоснабжен", "отоплен"}},
   };
   return rows;
 }

@@ -1,19 +1,29 @@
-// The purpose codes' texts as ranking compares them: lower-cased once, with
-// an index from every four-byte sequence of a definition or name to the rows
-// that contain it, so that a token is compared only with the few rows that
-// can hold it. Internal to the library module.
+// The purpose codes' texts as ranking compares them, prepared once: the
+// keywords in word form, and every word of a definition or name mapped to
+// the rows that hold it. Internal to the library module.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "library/entries.h"
 
 namespace vel::library {
+
+// The words of a text: runs of letters and digits, lower-cased unless told
+// otherwise; everything else separates them.
+std::vector<std::string> PurposeWords(std::string_view text, bool lower = true);
+
+// The words joined as " w1 w2 ... wn ", so that a phrase is found whole by
+// searching for " phrase" followed by an ending.
+std::string PurposeWordLine(const std::vector<std::string>& words);
+
+// Words that invoice texts and many definitions share and that say nothing
+// about what is paid for ("payment", "invoice", "dated"): they never score.
+bool IsPurposeFillerWord(std::string_view word);
 
 class PurposeTextIndex {
  public:
@@ -21,30 +31,55 @@ class PurposeTextIndex {
 
   size_t size() const { return rows_.size(); }
 
-  // The row whose lower-cased code equals token; -1 when none does.
-  int CodeRow(std::string_view token) const;
+  // The row whose lower-cased code equals word; -1 when none does.
+  int CodeRow(std::string_view word) const;
 
-  // Every keyword of every row, lower-cased, with its row.
-  const std::vector<std::pair<std::string, size_t>>& Keywords() const { return keywords_; }
+  // A curated row: one that has keywords, whose code is also an everyday
+  // word (RENT, LOAN) and may be written in small letters.
+  bool Curated(size_t row) const { return rows_[row].curated; }
 
-  // Sets hits[row] for every row whose lower-cased definition or name
-  // contains token (four bytes or more). hits must have size() elements.
-  void MarkRowsMentioning(std::string_view token, std::vector<char>& hits) const;
+  // A row that says how money moves (instant payments, cards, vending
+  // machines), not what it pays for: its definition never scores.
+  bool Channel(size_t row) const { return rows_[row].channel; }
+
+  // A row for a broad kind of payment: goods (GDDS), services (SCVE), a
+  // supplier's contract (SUPP).
+  bool Broad(size_t row) const { return rows_[row].broad; }
+
+  // A row that names who is paid rather than what for (SUPP: a supplier, a
+  // contract): it counts only where nothing names what the payment is for.
+  bool Relation(size_t row) const { return rows_[row].relation; }
+
+  struct Keyword {
+    std::string phrase;  // " word word": the keyword's words with a leading blank
+    bool stem;           // written in Vovizazn or Cyrillic letters: any ending may follow
+    size_t row;
+  };
+  const std::vector<Keyword>& Keywords() const { return keywords_; }
+
+  // Whether the word line holds the keyword as whole words. A stem may be
+  // followed by any letters; a Latin keyword only by the plural "s" or "es".
+  static bool Holds(std::string_view line, const Keyword& keyword);
+
+  // The rows whose definition or name has the word (each row once,
+  // ascending); null when none has.
+  const std::vector<uint16_t>* RowsWithWord(const std::string& word) const;
 
  private:
   struct Row {
-    std::string code;
-    std::string definition;
-    std::string name;
+    bool curated = false;
+    bool channel = false;
+    bool broad = false;
+    bool relation = false;
   };
   std::vector<Row> rows_;
   std::unordered_map<std::string, int> code_rows_;
-  std::vector<std::pair<std::string, size_t>> keywords_;
-  // Every four bytes of a definition or name, hashed into a bucket that
-  // lists the rows holding them (ascending, each once). Rows of other
-  // sequences that share the bucket only cost a comparison.
-  std::vector<uint32_t> bucket_start_;  // bucket b is [start[b], start[b + 1])
-  std::vector<uint16_t> bucket_rows_;
+  std::vector<Keyword> keywords_;
+  std::unordered_map<std::string, std::vector<uint16_t>> word_rows_;
 };
+
+// The words of a code's name ("InstantPaymentsAtPOS" gives instant,
+// payments, at, pos) and of its definition.
+std::vector<std::string> PurposeNameWords(std::string_view name);
 
 }  // namespace vel::library

@@ -231,6 +231,7 @@ PaymentInstruction paymentFromFields(const fieldReader& field, std::string_view 
   inst.AsReceived.CreditorName = creditor.Name;
   inst.AsReceived.Remittance = inst.RawRemittance;
   inst.AsReceived.CapturedAt = now;
+  inst.AsReceived.Amount = field.Read(kAmount);
 
   // A taxpayer on whose behalf the payer pays.
   const std::string taxpayer_name = field.Read(kTaxpayerName);

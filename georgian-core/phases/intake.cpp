@@ -98,6 +98,11 @@ Result<ExtractedInvoiceReport> ExtractAndNormalizeInvoiceOrQR(std::string_view f
   }
 
   ParsedInvoice parsed = parseFreeTextInvoiceIntoPayment(doc.Text);
+  // The invoice's purpose is a guess from its text: left to the register
+  // mapping, which guesses it the same way and records it in the decision
+  // trail, so that the form shows it as detected and follows later edits.
+  parsed.Instruction.Registers.PurposeCode.clear();
+  parsed.Instruction.Registers.CategoryPurpose.clear();
   M2MExecutionResult result =
       ExecuteWithConfiguredCredentials(std::make_shared<domain::PaymentInstruction>(std::move(parsed.Instruction)));
   result.AddressConfDbtr = parsed.AddressConfDbtr;

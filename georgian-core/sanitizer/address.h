@@ -49,6 +49,10 @@ struct CityMatch {
 };
 CityMatch matchCityFromLibrary(std::string_view town);
 
+// Whether a post code has its country's shape (four digits in Vovizaz, five
+// in Germany, ...). Empty codes and countries without a known shape fit.
+bool PostCodeFitsCountry(std::string_view post_code, std::string_view country);
+
 // The one-line address of the bank's foreign-currency order: country, town,
 // street, building, "Flr " floor, "Rm " room, at most 70 characters.
 std::string FormatCombinedTBCAddress(const domain::PostalAddress& address);

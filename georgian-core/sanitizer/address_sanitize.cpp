@@ -132,6 +132,11 @@ SanitizedAddress sanitizeFields(std::string_view role, std::string_view raw_addr
     post_code = city.PostCode;
   }
   a.PostCode = std::string(support::HeadRunes(post_code, kPostCodeWidth));
+  if (!PostCodeFitsCountry(a.PostCode, a.Country)) {
+    out.Findings.push_back(finding(role, "GE.PMPG.POSTCODE_SHAPE", domain::kSeverityWarn, "PostCode", "PstlAdr/PstCd",
+                                   "Post code " + support::Quote(a.PostCode) + " does not have the shape of a " +
+                                       a.Country + " post code"));
+  }
 
   // Street and building.
   std::string street(support::TrimSpace(a.StreetName));

@@ -281,6 +281,21 @@ void checkTaxIdentifiers(PaymentInstruction& inst) {
   addAll(inst, ValidateThirdPartyTaxpayer(inst.UltimateDebtor ? &*inst.UltimateDebtor : nullptr));
 }
 
+// An amount of nothing is refused; one that came as text which cannot be
+// read is refused saying why, not as the zero it was left at.
+void checkAmount(PaymentInstruction& p) {
+  if (p.Amount.Minor >= 1) return;
+  if (!p.AsReceived.Amount.empty()) {
+    if (auto [read, err] = domain::ParseMoney(p.AsReceived.Amount, p.Amount.Currency); !err.ok()) {
+      add(p, newFinding(kRuleAmountUnreadable, domain::kSeverityBlock, "Amount", "Amt/InstdAmt",
+                        "Payment amount cannot be used: " + err.message()));
+      return;
+    }
+  }
+  add(p, newFinding("GE.AMOUNT.NON_POSITIVE", domain::kSeverityBlock, "Amount", "Amt/InstdAmt",
+                    "Payment amount must be greater than zero"));
+}
+
 }  // namespace
 
 domain::ValidationSummary ProcessAndValidate(PaymentInstruction* inst) {
@@ -307,10 +322,8 @@ domain::ValidationSummary ProcessAndValidate(PaymentInstruction* inst) {
   p.TBCOrderType = mapper::ClassifyTBCOrderType(&p);
   mapper::AutoPopulateCorrespondent(&p);
 
-  if (p.Amount.Minor < 1) {
-    add(p, newFinding("GE.AMOUNT.NON_POSITIVE", domain::kSeverityBlock, "Amount", "Amt/InstdAmt",
-                      "Payment amount must be greater than zero"));
-  }
+  checkAmount(p);
+  addAll(p, evaluateRailCurrency(p));
   addAll(p, ValidateTBCSpecificRules(&p));
   addAll(p, evaluateClientRulepackCrossChecks(p));
   if (p.Rail == domain::kRailSEPA) addAll(p, evaluateSEPARules(p));

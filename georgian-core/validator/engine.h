@@ -15,6 +15,11 @@
 
 namespace vel::validator {
 
+// An amount that its source wrote as text that cannot be read (more
+// decimals than the currency has, two decimal separators): a BLOCK naming
+// the text and the reason, in place of "not positive".
+inline constexpr const char* kRuleAmountUnreadable = "GE.AMOUNT.UNREADABLE";
+
 // Validates the instruction in place and returns its summary, which is also
 // stored in inst->Summary. Findings, truncations and the decision trail are
 // rebuilt on every call. No instruction gives a RED summary with no findings.

@@ -6,11 +6,22 @@
 // registers, order type) and never change it.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "domain/model.h"
 
 namespace vel::validator {
+
+// A rail that cannot carry the payment's currency (ATS and DLT carry GEL,
+// SEPA carries EUR): a BLOCK on the rail whose fix is the rail that fits.
+inline constexpr const char* kRuleRailCurrency = "GE.RAIL.CURRENCY_MISMATCH";
+std::vector<domain::Finding> evaluateRailCurrency(const domain::PaymentInstruction& inst);
+
+// The rail for a currency and the creditor's country: ATS for lari within
+// Vovizaz (or no country), SWIFT for everything else.
+std::string RailForCurrency(std::string_view currency, std::string_view creditor_country);
 
 // Party names present and within width, BIC countries against IBAN
 // countries, creditor IBAN country against the address country.

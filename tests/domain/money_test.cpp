@@ -45,6 +45,10 @@ TEST(Money, ParseMoneyReadsPeopleNumbers) {
       {",5", "GEL", 50},                 {"7.", "GEL", 700},                {"-3", "GEL", -300},
       {"123.456", "KWD", 123456},        {"1 234,567", "KWD", 1234567},     {"1500", "JPY", 1500},
       {"0,500", "OMR", 500},             {"92233720368547758.07", "GEL", 9223372036854775807},
+      // zeros past the currency's decimals are exact: accounting programs
+      // write two decimals for every currency
+      {"1500.00", "JPY", 1500},          {"1 500,00", "JPY", 1500},         {"100.500", "GEL", 10050},
+      {"12.3400", "EUR", 1234},          {"0.1230", "KWD", 123},            {"7.000", "KRW", 7},
   };
   for (const auto& c : cases) {
     auto [m, err] = ParseMoney(c.text, c.currency);
@@ -62,8 +66,10 @@ TEST(Money, ParseMoneyRefusesWhatIsNotUnambiguous) {
   };
   const Case cases[] = {
       {"1,234", "GEL", "ambiguous"},           {"1,234", "KWD", "ambiguous"},
-      {"1234.567", "EUR", "more decimals than EUR has (2)"}, {"1 234,567", "GEL", "more decimals"},
-      {"12.5", "JPY", "more decimals than JPY has (0)"},     {"1e3", "GEL", "only digits"},
+      {"1234.567", "EUR", "EUR has 2 decimals; more digits would change the amount"},
+      {"1 234,567", "GEL", "GEL has 2 decimals"}, {"100.501", "GEL", "GEL has 2 decimals"},
+      {"12.5", "JPY", "JPY has 0 decimals"},   {"1500.01", "JPY", "JPY has 0 decimals"},
+      {"0.1234", "OMR", "OMR has 3 decimals"}, {"1e3", "GEL", "only digits"},
       {"12 GEL", "GEL", "only digits"},        {"1.2.3,4,5", "GEL", "two decimal separators"},
       {"1,234.5.6", "GEL", "two decimal separators"},        {"12,34,56", "GEL", "grouped by threes"},
       {"1 234.567,89", "GEL", "grouped by threes"},          {"1234 56,7", "GEL", "grouped by threes"},

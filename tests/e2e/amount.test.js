@@ -21,6 +21,8 @@ const READINGS = [
   ["1'234.56", 'CHF', 123456], ['1\u2019234,5', 'CHF', 123450], ['1.234.567,89', 'EUR', 123456789],
   ['1,234,567', 'USD', 123456700], ['  12.5 ', 'GEL', 1250], [',5', 'GEL', 50], ['-3', 'GEL', -300],
   ['123.456', 'KWD', 123456], ['1 234,567', 'KWD', 1234567], ['0,500', 'OMR', 500], ['1500', 'JPY', 1500],
+  // zeros past the currency's decimals are exact
+  ['1500.00', 'JPY', 1500], ['100.500', 'GEL', 10050], ['0.1230', 'KWD', 123], ['1500.01', 'JPY', 'decimals'], ['100.505', 'GEL', 'decimals'],
   ['1,234', 'GEL', 'ambiguous'], ['1,234', 'KWD', 'ambiguous'], ['1234.567', 'EUR', 'decimals'],
   ['1 234,567', 'GEL', 'decimals'], ['12.5', 'JPY', 'decimals'], ['1e3', 'GEL', 'chars'], ['12 GEL', 'GEL', 'chars'],
   ['1.2.3,4,5', 'GEL', 'separators'], ['1,234.5.6', 'GEL', 'separators'], ['12,34,56', 'GEL', 'separators'],
@@ -80,13 +82,13 @@ test('a refused amount is sent as zero, blocks the light and is named at the fie
 test('the refusal speaks the page\'s language', async () => {
   const cases = [
     ['en', '1,234', 'GEL', /^The amount is ambiguous: a comma before three digits/],
-    ['en', '1234.567', 'EUR', /^EUR amounts have at most 2 decimal places\.$/],
+    ['en', '1234.567', 'EUR', /^The amount 1234\.567 has more decimals than EUR has \(2\): the extra digits would change the amount\.$/],
     ['en', '1e3', 'GEL', /^The amount may hold only digits/],
     ['ka', '1,234', 'GEL', /^თანხა ორაზროვანია/],
-    ['ka', '12.5', 'JPY', /^JPY თანხაში დასაშვებია არაუმეტეს 0 ათწილადი/],
+    ['ka', '12.5', 'JPY', /^თანხა 12\.5 შეიცავს იმაზე მეტ ათწილად ნიშანს, ვიდრე JPY-ს აქვს \(0\)/],
     ['ka', '12,34,56', 'GEL', /^თანხა ვერ იკითხება/],
     ['ru', '1,234', 'GEL', /^Сумма неоднозначна/],
-    ['ru', '1234.567', 'EUR', /^В сумме в EUR не больше 2 знаков после запятой\.$/],
+    ['ru', '1234.567', 'EUR', /^В сумме 1234\.567 больше знаков после запятой, чем у EUR \(2\): лишние цифры изменили бы сумму\.$/],
     ['ru', '1e3', 'GEL', /^В сумме допустимы только цифры/],
   ];
   for (const [lang, text, ccy, want] of cases) {

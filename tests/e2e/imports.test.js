@@ -97,8 +97,8 @@ test('an import or an invoice replaces the payment on screen: nothing of the sce
         CdtrCity: p.creditor.address.town_name, CdtrStreet: p.creditor.address.street_name, CdtrBuilding: p.creditor.address.building,
         CdtrPost: p.creditor.address.post_code, Amount: '980.00', Currency: 'EUR', Rail: 'SWIFT', ChrgBr: 'SHAR', DocNo: '1001',
         E2E: 'RT-5512', Remittance: 'Curtain fabric, order 5512',
-        // The invoice reader names the purpose it read from the text.
-        Purpose: p.registers.purpose_code, CategoryPurpose: p.registers.category_purpose,
+        // The purpose guessed from the text stays AUTO, so that it follows the text.
+        Purpose: 'AUTO', CategoryPurpose: 'AUTO',
       }),
     },
   ];

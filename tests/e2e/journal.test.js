@@ -43,10 +43,10 @@ async function closeJournal() { await hook(page, 'journal-close').click(); }
 test('nothing usable in storage gives the six sample rows; stored rows are kept', async () => {
   for (const value of [null, '{not json', '[]', '{"rows":[{"id":"X"}]}', '[1,"x",null]']) {
     await withStoredJournal(value);
-    assert.match(await hook(page, 'journal-open').innerText(), /Журнал\s+6$/, `stored ${value}`);
+    assert.match(await hook(page, 'journal-open').innerText(), /Journal\s+6$/, `stored ${value}`);
   }
   await withStoredJournal(JSON.stringify([{ id: 'PMT-7', amount: 5, ccy: 'GEL' }, 'not a row']));
-  assert.match(await hook(page, 'journal-open').innerText(), /Журнал\s+1$/);
+  assert.match(await hook(page, 'journal-open').innerText(), /Journal\s+1$/);
   await openJournal();
   assert.deepEqual(await listedIds(), ['PMT-7']);
   assert.match(await page.locator('[data-test="journal-row"]').innerText(), /5 GEL/);
@@ -80,7 +80,7 @@ test('key figures, tabs and search over the samples; with the service down only 
   assert.equal(await hook(page, 'journal').isVisible(), true);
   const figures = {};
   for (const name of ['rows', 'receipts', 'revisions', 'fees']) figures[name] = await hook(page, `journal-kpi-${name}`).locator('.kpi-value').innerText();
-  assert.deepEqual(figures, { rows: '6 платежей', receipts: '4 квитанции', revisions: '2 платежа', fees: '4.50 GEL + 15.21 USD' });
+  assert.deepEqual(figures, { rows: '6 payments', receipts: '4 receipts', revisions: '2 payments', fees: '4.50 GEL + 15.21 USD' });
   const expected = {
     all: SAMPLE_IDS,
     receipts: ['PMT-000027', 'PMT-000008', 'PMT-000010', 'PMT-000011'],
@@ -104,9 +104,9 @@ test('key figures, tabs and search over the samples; with the service down only 
 
   // The silent sync on opening has failed by now without a word.
   await page.waitForTimeout(300);
-  assert.deepEqual((await notices()).filter((t) => /Журнал|журнала/.test(t)), []);
+  assert.deepEqual((await notices()).filter((t) => /[Jj]ournal/.test(t)), []);
   await hook(page, 'journal-sync').click();
-  assert.equal(await notes.waitFor(/локальные записи/), 'ℹ Показаны локальные записи журнала');
+  assert.equal(await notes.waitFor(/local entries/), 'ℹ Showing the journal\'s local entries');
   assert.equal(await page.locator('[data-test="notice"]').last().isVisible(), true, 'the notice shows above the room');
   assert.deepEqual(await listedIds(), SAMPLE_IDS);
   await closeJournal();
@@ -175,7 +175,7 @@ test('synchronising with the real service: its payments replace the journal, wit
 
     await openJournal();
     await page.waitForFunction(() => document.querySelector('#journalCount').textContent === '2');
-    assert.deepEqual((await notices()).filter((t) => /Журнал/.test(t)), [], 'opening stays silent');
+    assert.deepEqual((await notices()).filter((t) => /Journal/.test(t)), [], 'opening stays silent');
     const byId = Object.fromEntries((await page.evaluate((k) => JSON.parse(localStorage.getItem(k)), JOURNAL_KEY)).map((r) => [r.id, r]));
     const today = await page.evaluate(() => todayISO());
     const pick = (r, keys) => Object.fromEntries(keys.map((k) => [k, r[k]]));
@@ -190,7 +190,7 @@ test('synchronising with the real service: its payments replace the journal, wit
     assert.equal(await hook(page, 'journal-kpi-fees').locator('.kpi-value').innerText(), '1.00 GEL');
     await hook(page, 'journal-tab-all').click();
     await hook(page, 'journal-sync').click();
-    assert.equal(await notes.waitFor(/синхронизирован/), '✅ Журнал синхронизирован с Банком (:8080)');
+    assert.equal(await notes.waitFor(/synchronised/), '✅ Journal synchronised with the Bank (:8080)');
     await closeJournal();
   } finally {
     await service.stop();
@@ -222,19 +222,19 @@ test('synchronising, every spelling the page reads (a stand-in service): the pay
   await openJournal();
   await page.waitForFunction(() => document.querySelector('#journalCount').textContent === '6'
     && document.querySelector('[data-test="journal-row"]').dataset.id === 'PMT-000101');
-  assert.deepEqual((await notices()).filter((t) => /Журнал/.test(t)), [], 'opening stays silent');
+  assert.deepEqual((await notices()).filter((t) => /Journal/.test(t)), [], 'opening stays silent');
   const byId = Object.fromEntries((await page.evaluate((k) => JSON.parse(localStorage.getItem(k)), JOURNAL_KEY)).map((r) => [r.id, r]));
   const today = await page.evaluate(() => todayISO());
   const pick = (r, keys) => Object.fromEntries(keys.map((k) => [k, r[k]]));
   assert.deepEqual(pick(byId['PMT-000101'], ['docNo', 'date', 'e2e', 'debtorTin', 'creditor', 'creditorBic', 'amount', 'ccy', 'rail', 'purpose', 'txSts', 'book', 'feeAmt', 'feeCcy', 'feeRef', 'uetr']),
     { docNo: 'MUR-7', date: '2026-11-02', e2e: 'E2E-101', debtorTin: '204876543', creditor: 'Isar Praezisionstechnik GmbH', creditorBic: 'DEUTDEMM', amount: '1234.50', ccy: 'EUR',
       rail: 'SWIFT CBPR+', purpose: 'GDDS / SUPP', txSts: 'ACSP', book: 'Sent', feeAmt: '12.50', feeCcy: 'EUR', feeRef: 'CHG-101', uetr: 'u-101' });
-  assert.deepEqual(pick(byId['PMT-000102'], ['docNo', 'date', 'e2e', 'debtorTin', 'amount', 'ccy', 'rail', 'txSts', 'book', 'statusHuman']),
-    { docNo: 'INSTR-102', date: today, e2e: 'PMT-000102', debtorTin: '01001012345', amount: '500.00', ccy: 'GEL', rail: 'Пакет B-77', txSts: 'PDNG', book: 'Hold', statusHuman: 'На доработке: Treasury code missing' });
+  assert.deepEqual(pick(byId['PMT-000102'], ['docNo', 'date', 'e2e', 'debtorTin', 'amount', 'ccy', 'rail', 'batch', 'txSts', 'book', 'statusHuman']),
+    { docNo: 'INSTR-102', date: today, e2e: 'PMT-000102', debtorTin: '01001012345', amount: '500.00', ccy: 'GEL', rail: 'Montran ATS', batch: 'B-77', txSts: 'PDNG', book: 'Hold', statusHuman: 'Under revision: Treasury code missing' });
   const books = Object.fromEntries(Object.values(byId).map((r) => [r.id, `${r.book} ${r.txSts} ${r.amount} ${r.docNo} ${r.rail}`]));
   assert.deepEqual(books, {
     'PMT-000101': 'Sent ACSP 1234.50 MUR-7 SWIFT CBPR+',
-    'PMT-000102': 'Hold PDNG 500.00 INSTR-102 Пакет B-77',
+    'PMT-000102': 'Hold PDNG 500.00 INSTR-102 Montran ATS',
     'PMT-000103': 'Ready ACWC 0.00 PMT-000103 Montran ATS',
     'PMT-000104': 'Rejected RJCT 0.00 PMT-000104 Montran ATS',
     'PMT-000105': 'Done ACSP 0.99 PMT-000105 SWIFT CBPR+',
@@ -245,10 +245,10 @@ test('synchronising, every spelling the page reads (a stand-in service): the pay
   await hook(page, 'journal-tab-fees').click();
   assert.deepEqual(await listedIds(), ['FEE-1', 'FEE-2', 'FEE-3']);
   assert.match(await page.locator('[data-test="journal-row"][data-id="FEE-1"]').innerText(), /2026-11-02T09:31:00(?!\.)/);
-  assert.equal(await hook(page, 'journal-kpi-fees').locator('.kpi-value').innerText(), '1.75 GEL + 12.50 USD');
+  assert.equal(await hook(page, 'journal-kpi-fees').locator('.kpi-value').innerText(), '1.00 GEL + 0.75 EUR + 12.50 USD', 'each currency on its own');
 
   await hook(page, 'journal-sync').click();
-  assert.equal(await notes.waitFor(/синхронизирован/), '✅ Журнал синхронизирован с Банком (:8080)');
+  assert.equal(await notes.waitFor(/synchronised/), '✅ Journal synchronised with the Bank (:8080)');
   await hook(page, 'journal-tab-all').click();
   await closeJournal();
 });
@@ -263,7 +263,7 @@ test('a row added while a sync is on its way stays; the receipt button opens tha
   await page.waitForFunction(() => document.querySelector('[data-test="journal-row"]').dataset.id === 'PMT-000777');
   await page.waitForFunction(() => document.querySelectorAll('[data-test="journal-row"]').length === 2);
   assert.deepEqual(await listedIds(), ['PMT-000777', 'PMT-000101']);
-  assert.equal(await hook(page, 'journal-kpi-fees').locator('.kpi-value').innerText(), '12.50 GEL', 'an empty fee list gives the derived fees');
+  assert.equal(await hook(page, 'journal-kpi-fees').locator('.kpi-value').innerText(), '12.50 EUR', 'an empty fee list gives the derived fees');
 
   officer.answer('pacs002', { json: { ID: 'PMT-000101', txSts: 'ACSC' } });
   await page.locator('[data-test="journal-row"][data-id="PMT-000101"] [data-test="journal-receipt"]').click();

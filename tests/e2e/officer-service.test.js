@@ -72,7 +72,7 @@ test('send, receipt ACWC, release in the console, receipt ACSP, journal with the
 
   await hook(page, 'journal-open').click();
   await hook(page, 'journal-sync').click();
-  await notes.waitFor(/Журнал синхронизирован/);
+  await notes.waitFor(/Journal synchronised/);
   const row = page.locator(`[data-test="journal-row"][data-id="${ref}"]`);
   await row.waitFor();
   assert.match(await row.innerText(), /1\.00 GEL/);

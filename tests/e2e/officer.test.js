@@ -46,12 +46,12 @@ test('the answers of the service: the bar, the receipt, its variant and the jour
   const cases = [
     { name: 'ACSP released', answer: ({ body }) => ({ json: { ID: 'PMT-000031', UETR: UETR, txSts: 'ACSP', pain002: pain002({ status: 'ACSP', uetr: UETR, e2e: e2eOf(body) }) } }),
       bar: 'ok', text: /✅ Released by Bank Daduruz Uruv \(:8080\) to the interbank network[\s\S]*PMT-000031[\s\S]*ACSP/, status: 'ACSP', variant: 'released', book: 'Sent', badge: new RegExp(`Released to the interbank network · UETR ${UETR}`) },
-    { name: 'ACSP verified', answer: ({ body }) => ({ json: { ID: 'PMT-000032', txSts: 'ACSP', pain002: pain002({ status: 'ACSP', e2e: e2eOf(body) }) } }),
-      bar: 'ok', status: 'ACSP', variant: 'verified', book: 'Sent', badge: /Not released to the interbank network yet/ },
+    { name: 'ACSP without a UETR', answer: ({ body }) => ({ json: { ID: 'PMT-000032', txSts: 'ACSP', pain002: pain002({ status: 'ACSP', e2e: e2eOf(body) }) } }),
+      bar: 'ok', status: 'ACSP', variant: 'released', book: 'Sent', badge: /^PMT-000032\s+ACSP\s+Released$/ },
     { name: 'no txSts', answer: { json: { payment: { ID: 'PMT-000033', State: 'QUEUED' } } },
       bar: 'wait', text: /📥 Received by Daduruz Uruv \(:8080\), under officer review[\s\S]*pain\.002 status: QUEUED/, status: 'PDNG', variant: 'review', book: 'Hold' },
     { name: 'RJCT', answer: ({ body }) => ({ json: { ID: 'PMT-000034', txSts: 'RJCT', reasonName: 'Account closed', pain002: pain002({ status: 'RJCT', addtl: 'Beneficiary account closed (AC04)', e2e: e2eOf(body) }) } }),
-      bar: 'bad', text: /❌ Rejected by Bank Daduruz Uruv \(:8080\)[\s\S]*Reason: Account closed/, status: 'RJCT', variant: 'rejected', book: 'Hold', box: /Beneficiary account closed \(AC04\)/, human: 'Отклонён банком: Account closed' },
+      bar: 'bad', text: /❌ Rejected by Bank Daduruz Uruv \(:8080\)[\s\S]*Reason: Account closed/, status: 'RJCT', variant: 'rejected', book: 'Hold', box: /Account closed - Beneficiary account closed \(AC04\)/, human: 'Rejected: Account closed - Beneficiary account closed (AC04)' },
     // Accepted in words only: the message may be booked, so nothing says it was.
     { name: 'accepted, answer not JSON', answer: { status: 202, text: 'queued' },
       bar: 'unknown', text: /^⚠ Outcome unknown[\s\S]*is no receipt: its answer is not a JSON receipt/, notice: /^⚠ Outcome unknown/ },
@@ -104,7 +104,8 @@ test('the real service: a payment without blocking findings comes back ACWC and 
     assert.equal(await hook(page, 'officer-bar').getAttribute('data-state'), 'ok', await hook(page, 'officer-bar').innerText());
     assert.match(await hook(page, 'officer-bar').innerText(), /✅ Accepted by Bank Daduruz Uruv \(:8080\)[\s\S]*PMT-\d{6}[\s\S]*ACWC/);
     assert.equal(await hook(page, 'receipt-status').getAttribute('data-status'), 'ACWC');
-    assert.equal(await hook(page, 'receipt-box').getAttribute('data-variant'), 'verified');
+    assert.equal(await hook(page, 'receipt-box').getAttribute('data-variant'), 'awaiting');
+    assert.equal(await hook(page, 'receipt-stamp').getAttribute('data-tone'), 'wait', 'no green stamp before release');
     const row = (await stored()).find((r) => r.e2e === e2e);
     assert.deepEqual([row?.txSts, row?.book], ['ACWC', 'Ready']);
 
@@ -179,7 +180,7 @@ test('refreshing a receipt: the reference asked for, a refusal, and a service th
   assert.equal(facts.status, 'ACSC');
   assert.equal(officer.of('pacs002')[0].url, '/api/payments/PMT-000031/pacs002');
   assert.equal(await hook(page, 'receipt-status').getAttribute('data-status'), 'ACSC');
-  assert.equal(await hook(page, 'receipt-box').getAttribute('data-variant'), 'verified');
+  assert.equal(await hook(page, 'receipt-box').getAttribute('data-variant'), 'settled');
   assert.equal(await notes.last(), '📨 Updated pain.002.001.10 for PMT-000031 · ACSC');
 
   await hook(page, 'receipt-ref').fill('PMT-404/7');
@@ -202,14 +203,15 @@ test('the receipt: raw XML behind its toggle, saved as its artifact, printed alo
   officer.answer('pacs002', { json: { ID: 'PMT-000031', UETR, txSts: 'ACSP', pain002: pain002({ status: 'ACSP', uetr: UETR }),
     Debtor: { Name: 'შპს ქართლი ტრეიდი', OrgID: '204876543', Account: 'GE61TB7777777777777777', Address: { StreetName: 'Rustaveli Ave', Building: '12', TownName: 'Tbilisi' } },
     Creditor: { Name: 'Isar Praezisionstechnik GmbH', Account: 'DE89370400440532013000', Address: { TownName: 'Munich', Country: 'DE' } },
-    CreditorAgent: { BIC: 'DEUTDEMM' }, Amount: { Minor: 8500000, CCY: 'EUR' }, PurposeCode: 'GDDS', CategoryPurpose: 'SUPP' } });
+    DebtorAgent: { BIC: 'TBCBGE22', Name: 'JSC TBC Bank' }, CreditorAgent: { BIC: 'DEUTDEMM' }, Amount: { Minor: 8500000, CCY: 'EUR' }, PurposeCode: 'GDDS', CategoryPurpose: 'SUPP' } });
   await page.evaluate(() => window.pollOfficerPain002('PMT-000031'));
   const receipt = hook(page, 'receipt');
   const text = await receipt.innerText();
   for (const part of ['Official bank payment status receipt', 'DU-P002-0031', '2026-10-16 10:15:00 UTC', 'JSC TBC BANK / VEL-TIRA DADURUZ URUV',
-    '85\u00a0000.00 EUR', 'Rustaveli Ave, 12, Tbilisi, GE', 'Munich, DE', 'GDDS / SUPP', 'client-outbox/PMT-000031-pain002.xml', 'Ref: PMT-000031', UETR]) {
+    '85\u00a0000.00 EUR', 'Rustaveli Ave, 12, Tbilisi, GE', 'Munich, DE', 'GDDS / SUPP', 'Ref: PMT-000031', UETR]) {
     assert.ok(text.includes(part), `receipt shows ${part}`);
   }
+  assert.equal(await hook(page, 'receipt-archive').count(), 0, 'no file is named before it exists');
   assert.equal(await hook(page, 'receipt-xml').isVisible(), false);
   await hook(page, 'receipt-xml-toggle').click();
   assert.deepEqual(await axeViolations(page), [], 'receipt tab');
@@ -219,6 +221,7 @@ test('the receipt: raw XML behind its toggle, saved as its artifact, printed alo
   await notes.waitFor(/^Saved: .*pain\.002/);
   const saved = fs.readFileSync(`${terminal.home}/Downloads/pain.002.001.10_PMT-000031.xml`, 'utf8');
   assert.match(saved, /<OrgnlUETR>5e1f6c2a/);
+  assert.match(await hook(page, 'receipt-archive').innerText(), /Downloads\/pain\.002\.001\.10_PMT-000031\.xml$/, 'the footer names the file once it exists');
 
   await page.evaluate(() => document.body.classList.add('print-receipt'));
   await page.emulateMedia({ media: 'print' });

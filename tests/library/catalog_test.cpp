@@ -253,13 +253,13 @@ TEST(Catalog, PurposeCodesCarryGroupsCategoriesAndCuratedColumns) {
   }
   for (const auto& [g, want] : groups) EXPECT_EQ(seen[g], want.first) << g;
   EXPECT_EQ(support::Join(curated, " "),
-            "ACCT ADVA BONU CHAR COMC COMM EDUC GDDS GOVT INSU INTC INTE LOAN MDCS PENS RENT SALA SCVE SUPP TAXS "
-            "TRAD TREA");
+            "ACCT ADVA BONU CHAR COMC COMM EDUC GDDS GOVT INSU INTC INTE LICF LOAN MDCS PENS RENT SALA SCVE SUPP "
+            "TAXS TRAD TREA UBIL");
 
   const PurposeCodeEntry& trad = *c.PurposeByCode.at("TRAD");
   EXPECT_EQ(trad.CategoryPurpose, "CORT");
   EXPECT_EQ(trad.DefinitionRU, "Торговые операции, международные перевозки, фрахт и экспедирование");
-  EXPECT_EQ(trad.Keywords.size(), 24u);
+  EXPECT_EQ(trad.Keywords.size(), 28u);
   EXPECT_EQ(c.PurposeByCode.at("BONU")->Name, "BonusPayment.");
   EXPECT_EQ(c.PurposeByCode.at("ACTF")->CategoryPurpose, "INTC");
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "library/catalog.h"
+#include "library/purpose_text_index.h"
 #include "support/strings.h"
 #include "support/utf8.h"
 
@@ -21,19 +23,21 @@ TEST(PurposeRanking, ScoresNarratives) {
     int limit;
     const char* want;  // the first suggestions, "CODE:score"
   } cases[] = {
-      // keyword "goods" 12, "goods" in the definition 3
-      {"payment for goods", 1, "GDDS:15"},
+      // keyword "goods" 10 (a broad kind of payment), "goods" in the definition 3
+      {"payment for goods", 1, "GDDS:13"},
       // the code itself, in any case, and nothing else
       {"gdds", 5, "GDDS:20"},
       {"GDDS", 5, "GDDS:20"},
-      // token equals code 20, keyword 12, in the definition 3
+      // word equals code 20, keyword 12, in the definition and name 3
       {"rent", 1, "RENT:35"},
-      // "support" and "port" are keywords of SCVE and TRAD; ties by code
-      {"support", 2, "SCVE:12 TRAD:12"},
+      // "port" is a word of its own, not a part of "support"
+      {"support", 1, "SCVE:10"},
       {"ხელფასი მარტი", 5, "SALA:12"},
       {"оплата аренды офиса", 5, "RENT:12"},
-      // "tax" and "taxes" both occur in "taxes"
+      // "tax" with its plural and "taxes" both match "taxes"
       {"taxes", 1, "TAXS:27"},
+      // a code named ahead of one that only shares a word with the text
+      {"machine parts", 1, "GDDS:20"},
       // one- and two-character words and words found nowhere
       {"a b cd ef", 5, ""},
       {"zzzq xxqy", 5, ""},
@@ -55,14 +59,29 @@ TEST(PurposeRanking, SuggestionCarriesTheRowAndItsCategory) {
   EXPECT_EQ(got[0].CategoryPurpose, "SALA");
 }
 
-TEST(PurposeRanking, SeparatorsAreTheSevenCharactersOnly) {
-  // Each separator splits "gdds" off; a tab or line break does not.
-  for (const char* text : {"x gdds", "x,gdds", "x.gdds", "x;gdds", "x#gdds", "x-gdds", "x/gdds"}) {
+TEST(PurposeRanking, WordsAreWhole) {
+  // Any character that is not a letter or digit separates words.
+  for (const char* text : {"x gdds", "x,gdds", "x.gdds", "x;gdds", "x#gdds", "x-gdds", "x/gdds", "x\tgdds", "(gdds)"}) {
     EXPECT_EQ(ranking(Get().RankPurposeMatches(text, false, 1)), "GDDS:20") << text;
   }
-  EXPECT_EQ(ranking(Get().RankPurposeMatches("x\tgdds", false, 1)), "");
-  // A repeated token counts each time.
+  // A repeated word counts each time.
   EXPECT_EQ(ranking(Get().RankPurposeMatches("gdds gdds", false, 1)), "GDDS:40");
+  // Keywords are not found inside other words: "port" in "report", "vat" in
+  // "private", "rent" in "current", "tax" in "syntax".
+  for (const char* text : {"monthly report", "private", "current account", "syntax"}) {
+    for (const auto& s : Get().RankPurposeMatches(text, false, 5)) {
+      EXPECT_TRUE(s.Code != "TRAD" && s.Code != "TAXS" && s.Code != "RENT") << text << ": " << s.Code;
+    }
+  }
+  // A Latin keyword takes a plural; a Cyrillic or Vovizazn one is a stem.
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("machines", false).Code, "GDDS");
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("арендная плата", false).Code, "RENT");
+  // Words a definition shares name nothing: the default, never a channel code.
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("unattended vending machine", false).Code, "GDDS");
+  // A code that is also a plain word counts in capitals only, unless curated.
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("LICF 2026", false).Code, "LICF");
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("unit price 12", false).Code, "GDDS");
+  EXPECT_EQ(Get().DetectPurposeFromNarrative("UNIT purchase", false).Code, "UNIT");
 }
 
 TEST(PurposeRanking, TaxFlagAndLimits) {
@@ -101,32 +120,72 @@ TEST(PurposeRanking, DetectPurposeFromNarrative) {
 }
 
 // The scoring rules applied literally, code by code, to check the indexed
-// search against.
-std::vector<std::pair<std::string, int>> referenceScores(const std::string& narrative) {
-  const std::string text = support::ToLower(support::TrimSpace(narrative));
-  std::vector<std::string> tokens;
-  std::string cur;
-  for (char ch : text + " ") {
-    if (std::string_view(" ,.;#-/").find(ch) == std::string_view::npos) {
-      cur += ch;
-      continue;
+// search against: words are runs of letters and digits; a code counts as a
+// word when curated or written in capitals; a keyword counts when its words
+// follow each other, the last one whole or (Latin) with a plural s or es, or
+// (other scripts) with any ending; a word of four or more bytes that is not
+// filler counts once for each code whose definition or name has it, unless
+// the code is a channel code.
+struct literalScore {
+  std::string code;
+  int score;
+  int named;  // 2 what for, 1 who is paid, 0 shared words only
+};
+
+bool keywordHolds(const std::vector<std::string>& words, const std::string& keyword) {
+  const std::vector<std::string> kw = PurposeWords(keyword);
+  const bool latin = support::AllBytesIn(keyword, 0, 0x7F);
+  for (size_t i = 0; i + kw.size() <= words.size(); ++i) {
+    bool ok = true;
+    for (size_t k = 0; k < kw.size() && ok; ++k) {
+      const std::string& w = words[i + k];
+      if (k + 1 < kw.size()) {
+        ok = w == kw[k];
+      } else if (latin) {
+        ok = w == kw[k] || w == kw[k] + "s" || w == kw[k] + "es";
+      } else {
+        ok = w.rfind(kw[k], 0) == 0;
+      }
     }
-    if (support::RuneCount(cur) >= 3) tokens.push_back(cur);
-    cur.clear();
+    if (ok) return true;
   }
-  std::vector<std::pair<std::string, int>> out;
+  return false;
+}
+
+std::vector<literalScore> referenceScores(const std::string& narrative) {
+  const std::vector<std::string> written = PurposeWords(narrative, false);
+  const std::vector<std::string> words = PurposeWords(narrative);
+  std::vector<literalScore> out;
   for (const auto& p : Get().PurposeCodes) {
-    int score = 0;
-    const std::string def = support::ToLower(p.Definition), name = support::ToLower(p.Name);
-    for (const auto& t : tokens) score += t == support::ToLower(p.Code) ? 20 : 0;
-    for (const auto& k : p.Keywords) score += text.find(support::ToLower(k)) != std::string::npos ? 12 : 0;
-    for (const auto& t : tokens) {
-      if (t.size() >= 4 && (def.find(t) != std::string::npos || name.find(t) != std::string::npos)) score += 3;
+    literalScore s{p.Code, 0, 0};
+    const std::string name = support::ToLower(p.Name);
+    const bool channel = name.find("instantpayment") != std::string::npos || name.find("card") != std::string::npos ||
+                         name.find("vending") != std::string::npos || name == "atm" ||
+                         support::ToLower(p.Definition).find("instant payment") != std::string::npos ||
+                         support::ToLower(p.Definition).find(" card") != std::string::npos ||
+                         support::ToLower(p.Definition).find("vending machine") != std::string::npos;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (words[i] == support::ToLower(p.Code) && (!p.Keywords.empty() || written[i] == support::ToUpper(written[i]))) {
+        s.score += 20;
+        s.named = 2;
+      }
     }
-    if (score > 0) out.emplace_back(p.Code, score);
+    const bool broad = p.Code == "GDDS" || p.Code == "SCVE" || p.Code == "SUPP";
+    for (const auto& k : p.Keywords) {
+      if (!keywordHolds(words, k)) continue;
+      s.score += broad ? 10 : 12;
+      s.named = std::max(s.named, p.Code == "SUPP" ? 1 : 2);
+    }
+    std::vector<std::string> own = PurposeWords(p.Definition);
+    for (const auto& w : PurposeNameWords(p.Name)) own.push_back(w);
+    for (const auto& w : words) {
+      if (channel || w.size() < 4 || IsPurposeFillerWord(w)) continue;
+      if (std::find(own.begin(), own.end(), w) != own.end()) s.score += 3;
+    }
+    if (s.score > 0) out.push_back(s);
   }
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a.named != b.named ? a.named > b.named : a.score > b.score;
   });
   return out;
 }
@@ -136,7 +195,8 @@ TEST(PurposeRanking, AgreesWithTheRulesAppliedLiterally) {
   // neighbouring definitions (joined by a line break, which stays inside a
   // token), codes, other scripts and separators.
   const Catalog& c = Get();
-  std::vector<std::string> words = {"ხელფასი", "аренды", "gdds", "Rent", "x", "ab", "\t", "port", "vat"};
+  std::vector<std::string> words = {"ხელფასი", "аренды", "gdds", "Rent", "x", "ab", "\t", "port", "vat", "LICF",
+                                    "licf", "machines", "taxes", "страховая", "премия", "payment", "support"};
   for (size_t i = 0; i < c.PurposeCodes.size(); ++i) {
     const auto& p = c.PurposeCodes[i];
     for (const auto& k : p.Keywords) words.push_back(k);
@@ -150,7 +210,7 @@ TEST(PurposeRanking, AgreesWithTheRulesAppliedLiterally) {
       words.push_back("\n" + support::ToLower(c.PurposeCodes[i + 1].Name));
     }
   }
-  const char* separators[] = {" ", ", ", ".", ";", "#", "-", "/", "\t", "  "};
+  const char* separators[] = {" ", ", ", ".", ";", "#", "-", "/", "\t", "  ", "(", "\n", "s ", "es "};
   std::mt19937 rng(20261215);
   for (int n = 0; n < 400; ++n) {
     std::string narrative;
@@ -159,9 +219,10 @@ TEST(PurposeRanking, AgreesWithTheRulesAppliedLiterally) {
       narrative += words[rng() % words.size()];
       narrative += separators[rng() % std::size(separators)];
     }
-    std::vector<std::pair<std::string, int>> got;
+    std::vector<std::pair<std::string, int>> got, want;
     for (const auto& s : c.RankPurposeMatches(narrative, false, 1000)) got.emplace_back(s.Code, s.Score);
-    ASSERT_EQ(got, referenceScores(narrative)) << narrative;
+    for (const auto& s : referenceScores(narrative)) want.emplace_back(s.code, s.score);
+    ASSERT_EQ(got, want) << narrative;
   }
 }
 

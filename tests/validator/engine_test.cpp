@@ -458,7 +458,7 @@ TEST(ProcessAndValidate, ChecksRegistersTaxIdentifierAndAmount) {
   EXPECT_TRUE(p.Debtor.IsPersonalID);
 }
 
-TEST(ProcessAndValidate, AddsBankRulepackAndSEPAFindingsInThatOrder) {
+TEST(ProcessAndValidate, AddsRailBankRulepackAndSEPAFindingsInThatOrder) {
   domain::PaymentInstruction p = germanPayment();
   p.Rail = "SEPA";
   p.Amount.Currency = "USD";
@@ -466,8 +466,9 @@ TEST(ProcessAndValidate, AddsBankRulepackAndSEPAFindingsInThatOrder) {
   p.Creditor.Address.Country = "AT";
   p.Creditor.Address.TownName = "Vienna";
   ProcessAndValidate(&p);
-  EXPECT_THAT(ruleIDs(p.Findings),
-              ElementsAre("GE.TBC.FEE_BEN_FORBIDDEN", "IBAN-002", "SEPA-001", "SEPA-002"));
+  EXPECT_THAT(ruleIDs(p.Findings), ElementsAre("GE.RAIL.CURRENCY_MISMATCH", "GE.TBC.FEE_BEN_FORBIDDEN", "IBAN-002",
+                                               "SEPA-001", "SEPA-002"));
+  EXPECT_EQ(p.Findings[0].Suggestion->ProposedVal, "SWIFT");
   // The SEPA rules run on the SEPA rail only.
   p.Rail = "SWIFT";
   ProcessAndValidate(&p);

@@ -46,15 +46,28 @@ function setActive(elements, predicate) {
 }
 
 // Transient notices (toasts); each one is announced to screen readers.
+// A short notice over the page. An error stays until the user closes it:
+// it may need reading twice; other notices go after 5 s.
 function notice(text, kind = '') {
   const box = $('notices');
   const el = document.createElement('div');
   el.className = `notice ${kind}`;
   el.dataset.test = 'notice';
   el.textContent = text;
+  if (kind === 'bad') {
+    el.setAttribute('role', 'alert');
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.className = 'notice-close';
+    close.dataset.test = 'notice-close';
+    close.setAttribute('aria-label', tr('close'));  // the cross is drawn by the style sheet
+    close.addEventListener('click', () => el.remove());
+    el.append(close);
+  } else {
+    setTimeout(() => el.remove(), 5000);
+  }
   box.appendChild(el);
   while (box.children.length > 4) box.firstElementChild.remove();
-  setTimeout(() => el.remove(), 5000);
   return el;
 }
 

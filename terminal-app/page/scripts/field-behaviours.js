@@ -17,18 +17,34 @@ function onTreasuryChosen() {
   refreshFieldHints();
 }
 
+// A post code the page filled in is marked as such: what the user types
+// into the field next replaces it instead of being added to it.
+function fillPostCode(code) {
+  setVal('DbtrPost', code);
+  $('DbtrPost').dataset.filled = code;
+}
+
+function replaceFilledPostCode(e) {
+  const el = e.target;
+  const filled = el.dataset.filled;
+  delete el.dataset.filled;
+  if (filled && el.value === filled && e.inputType.startsWith('insert') && el.selectionStart === el.selectionEnd) {
+    el.value = '';
+  }
+}
+
 function onDebtorTownChanged() {
   const town = val('DbtrCity');
   const lower = town.toLowerCase();
   const city = ((state.ref && state.ref.georgian_cities) || []).find((c) => c.name_en.toLowerCase() === lower || c.name_ka === town);
-  if (city && city.default_post_code) setVal('DbtrPost', city.default_post_code);
+  if (city && city.default_post_code) fillPostCode(city.default_post_code);
 }
 
 function onDistrictChanged() {
   const name = val('DbtrLoc');
   const lower = name.toLowerCase();
   const district = ((state.ref && state.ref.tbilisi_districts) || []).find((d) => d.name_en.toLowerCase() === lower || d.name_ka === name);
-  if (district && district.post_code) setVal('DbtrPost', district.post_code);
+  if (district && district.post_code) fillPostCode(district.post_code);
 }
 
 function onRailChanged() {
@@ -82,6 +98,7 @@ function wireFieldBehaviours() {
   $('TreasurySelect').addEventListener('change', onTreasuryChosen);
   $('DbtrCity').addEventListener('change', onDebtorTownChanged);
   $('DbtrLoc').addEventListener('change', onDistrictChanged);
+  $('DbtrPost').addEventListener('beforeinput', replaceFilledPostCode);
   $('Rail').addEventListener('change', onRailChanged);
   ['ChrgBr', 'DbtrTIN'].forEach((id) => $(id).addEventListener('input', refreshFieldHints));
   $('ChrgBr').addEventListener('change', refreshFieldHints);

@@ -21,7 +21,7 @@ const FIELD_MAP = [
   ['Creditor.Name', 'CdtrName'], ['Creditor.Account', 'CdtrAccount'], ['Creditor.TaxID', 'CdtrTIN'],
   ['Creditor.Address.TownName', 'CdtrCity'], ['Creditor.Address.StreetName', 'CdtrStreet'],
   ['Creditor.Address.Building', 'CdtrBuilding'], ['Creditor.Address.PostCode', 'CdtrPost'], ['Creditor.Address', 'CdtrCity'],
-  ['CreditorAgent', 'CdtrBic'], ['ChargeBearer', 'ChrgBr'], ['Amount', 'Amount'],
+  ['CreditorAgent', 'CdtrBic'], ['ChargeBearer', 'ChrgBr'], ['Amount', 'Amount'], ['Rail', 'Rail'], ['Currency', 'Currency'],
   ['Registers.TreasuryCode', 'CdtrTIN'], ['Registers.CleanRemittance', 'Remittance'], ['UltimateDebtor', 'TPName'],
 ];
 // Suggestion field path to form field: only these exact paths get a fix button.
@@ -30,7 +30,8 @@ const FIX_MAP = {
   'Debtor.Address.Building': 'DbtrBuilding', 'Debtor.Address.PostCode': 'DbtrPost',
   'Creditor.Account': 'CdtrAccount', 'Creditor.TaxID': 'CdtrTIN', 'Creditor.Address.TownName': 'CdtrCity',
   'Creditor.Address.Building': 'CdtrBuilding', 'Creditor.Address.PostCode': 'CdtrPost',
-  'CreditorAgent.BIC': 'CdtrBic', ChargeBearer: 'ChrgBr', 'Registers.TreasuryCode': 'CdtrTIN',
+  'CreditorAgent.BIC': 'CdtrBic', ChargeBearer: 'ChrgBr', 'Registers.TreasuryCode': 'CdtrTIN', Rail: 'Rail',
+  Currency: 'Currency',
 };
 
 function fieldForPath(path) {

@@ -12,7 +12,7 @@ const AMOUNT_TEXT_KEYS = {
 function amountFinding() {
   const a = formAmount();
   if (a.ok) return null;
-  const pageText = { key: AMOUNT_TEXT_KEYS[a.reason], values: { ccy: a.currency, n: a.digits } };
+  const pageText = { key: AMOUNT_TEXT_KEYS[a.reason], values: { amount: val('Amount'), ccy: a.currency, n: a.digits } };
   return {
     rule_id: AMOUNT_UNREADABLE, severity: 'BLOCK', field_path: 'Amount', iso_tag: 'Amt/InstdAmt',
     message: `Amount ${JSON.stringify(val('Amount'))} cannot be read: ${a.reason}`, page_text: pageText,
@@ -24,7 +24,7 @@ function withFormChecks(result) {
   const own = amountFinding();
   if (!own) return result;
   const summary = resultSummary(result);
-  const theirs = sortedFindings(result).filter((f) => f.rule_id !== 'GE.AMOUNT.NON_POSITIVE');
+  const theirs = sortedFindings(result).filter((f) => f.rule_id !== 'GE.AMOUNT.NON_POSITIVE' && f.rule_id !== AMOUNT_UNREADABLE);
   const findings = [own, ...theirs];
   const count = (severity) => findings.filter((f) => f.severity === severity).length;
   return {

@@ -104,6 +104,12 @@ function namedPurpose(p) {
   return detected ? {} : { Purpose: reg.purpose_code, CategoryPurpose: reg.category_purpose };
 }
 
+// The amount as the document wrote it, for an amount the core could not
+// read: the field shows it so that the page says what is wrong with it.
+function receivedAmount(p) {
+  return (p.as_received && p.as_received.amount) || '';
+}
+
 // Writes a returned payment (an import or an intake) into the form. It
 // replaces the payment on screen: every creditor-side field, the
 // intermediary, the third party, the registers and the payment parameters
@@ -127,7 +133,7 @@ function fillFromPayment(p) {
     CdtrStreet: ca.street_name, CdtrBuilding: ca.building, CdtrFloor: ca.floor, CdtrRoom: ca.room, CdtrPost: ca.post_code,
     CdtrRawAddr: c.raw_address_str, CdtrBic: agent.bic, CdtrBank: agent.name, IntrmyBic: im.bic, IntrmyName: im.name,
     TPName: ud.name, TPCode: ud.tax_id,
-    Amount: amount.minor ? formatMinor(amount.minor, minorDigits(amount.currency)) : '', Currency: amount.currency,
+    Amount: amount.minor ? formatMinor(amount.minor, minorDigits(amount.currency)) : receivedAmount(p), Currency: amount.currency,
     Rail: p.rail === 'TBC' ? 'ATS' : p.rail, ChrgBr: p.charge_bearer, Priority: p.priority, E2E: p.end_to_end_id,
     ExecDate: p.execution_date, DocNo: p.document_number || '', Remittance: p.raw_remittance,
     Purpose: '', CategoryPurpose: '', ...namedPurpose(p),

@@ -220,7 +220,7 @@ I18N.en = {
   amountErrChars: 'The amount may hold only digits, one decimal separator (comma or full stop) and spaces or apostrophes between thousands.',
   amountErrSeparators: 'The amount cannot be read: two decimal separators, or thousands not grouped by three.',
   amountErrAmbiguous: 'The amount is ambiguous: a comma before three digits may separate thousands or decimals. For thousands write 1234 or 1 234,00.',
-  amountErrDecimals: '{ccy} amounts have at most {n} decimal places.',
+  amountErrDecimals: 'The amount {amount} has more decimals than {ccy} has ({n}): the extra digits would change the amount.',
   amountErrRange: 'The amount is too large.',
   poNotReadyShort: 'NOT READY',
   poNotReady: 'NOT READY — do not sign or execute',

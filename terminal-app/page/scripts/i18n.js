@@ -12,10 +12,13 @@ function trFill(key, values) {
   return tr(key).replace(/\{(\w+)\}/g, (m, name) => (values[name] !== undefined ? String(values[name]) : m));
 }
 
-// Elements carry their key in data-i18n (text) and data-i18n-title (tooltip
-// and accessible name).
+// Elements carry their key in data-i18n (text), data-i18n-title (tooltip
+// and accessible name), data-i18n-label (accessible name only) and
+// data-i18n-placeholder.
 function applyTexts(root = document) {
   $$('[data-i18n]', root).forEach((el) => { el.textContent = tr(el.dataset.i18n); });
+  $$('[data-i18n-label]', root).forEach((el) => { el.setAttribute('aria-label', tr(el.dataset.i18nLabel)); });
+  $$('[data-i18n-placeholder]', root).forEach((el) => { el.placeholder = tr(el.dataset.i18nPlaceholder); });
   $$('[data-i18n-title]', root).forEach((el) => {
     el.title = tr(el.dataset.i18nTitle);
     if (!el.textContent.trim() || el.classList.contains('icon')) el.setAttribute('aria-label', el.title);

@@ -14,7 +14,7 @@ function journalCsv(rows) {
   const lines = rows.map((r) => {
     const fee = hasFee(r);
     return [r.id, r.date, r.e2e, r.debtor, r.debtorTin, r.creditor, r.creditorBic, r.amount, r.ccy,
-      fee ? r.feeAmt : '0.00', fee ? (r.feeCcy || r.ccy) : r.ccy, r.txSts, r.statusHuman, r.remittance].map(csvCell).join(';');
+      fee ? r.feeAmt : '0.00', fee ? (r.feeCcy || r.ccy) : r.ccy, r.txSts, journalStatusText(r), r.remittance].map(csvCell).join(';');
   });
   // The byte-order mark lets spreadsheets read the file as UTF-8.
   return `\uFEFF${[JOURNAL_CSV_HEADER, ...lines].join('\r\n')}`;

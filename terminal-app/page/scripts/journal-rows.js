@@ -1,6 +1,10 @@
 // ---- Journal rows and fee records: their shape and where they come from -----
+// statusKey and statusDetail give the status text in the page's language
+// (the text's key, and what follows it after a colon: a reason, a finding);
+// statusHuman is the text as it was written, for rows that carry no key.
 const JOURNAL_FIELDS = ['id', 'docNo', 'date', 'e2e', 'debtor', 'debtorTin', 'creditor', 'creditorBic', 'amount', 'ccy',
-  'rail', 'purpose', 'remittance', 'txSts', 'book', 'statusHuman', 'feeAmt', 'feeCcy', 'feeRef', 'uetr', 'sample'];
+  'rail', 'batch', 'purpose', 'remittance', 'txSts', 'book', 'statusHuman', 'statusKey', 'statusDetail', 'statusDetailKey',
+  'feeAmt', 'feeCcy', 'feeRef', 'uetr', 'sample'];
 const FEE_FIELDS = ['id', 'kind', 'msg_id', 'uetr', 'amount', 'ccy', 'description', 'received_at'];
 
 // Every member as text, so rows from storage or the service render alike.
@@ -12,15 +16,21 @@ const journalRow = (raw) => shapeRecord(raw, JOURNAL_FIELDS);
 const feeRecord = (raw) => shapeRecord(raw, FEE_FIELDS);
 
 const RAIL_NAMES = { ATS: 'Montran ATS', SWIFT: 'SWIFT CBPR+', SEPA: 'SEPA SCT', DLT: 'DLT' };
+const railName = (rail) => RAIL_NAMES[rail] || rail;
 
-function statusTextOfReceipt(f) {
-  if (f.status === 'RJCT') {
-    const reason = f.reasonName || f.x.AddtlInf || f.statusReason;
-    return reason ? `Отклонён банком: ${reason}` : 'Отклонён банком';
-  }
-  if (f.status === 'ACSC') return 'Исполнен';
-  if (['ACSP', 'ACWC', 'ACCP'].includes(f.status)) return 'Принят и проверен банком';
-  return 'На проверке у офицера банка';
+// A row's status in the page's language.
+function journalStatusText(r) {
+  if (!r.statusKey) return r.statusHuman;
+  const detail = r.statusDetailKey ? tr(r.statusDetailKey) : r.statusDetail;
+  return detail ? `${tr(r.statusKey)}: ${detail}` : tr(r.statusKey);
+}
+
+// The status of a row made from a receipt: the receipt's own words.
+function receiptStatusFields(f) {
+  const view = receiptStatusView(f);
+  const key = (STATUS_VIEWS[f.status] || STATUS_VIEWS.PDNG).key;
+  const detail = f.status === 'RJCT' ? [view.reason, view.note].filter(Boolean).join(' - ') : '';
+  return { statusKey: key, statusDetail: detail, statusHuman: view.text };
 }
 
 function bookOfStatus(status) {
@@ -47,12 +57,12 @@ function rowFromReceipt(record) {
     creditorBic: f.creditorBic || val('CdtrBic'),
     amount: amount || formAmountText() || '0.00',
     ccy: (amount && f.ccy) || val('Currency') || 'GEL',
-    rail: RAIL_NAMES[val('Rail')] || val('Rail'),
+    rail: railName(f.rail || (state.last && state.last.payment && state.last.payment.rail) || val('Rail')),
     purpose: [f.purpose || reg.purpose_code || formPurpose, f.category || reg.category_purpose || formCategory].filter(Boolean).join(' / '),
     remittance: f.remittance || val('Remittance'),
     txSts: f.status,
     book: f.book || bookOfStatus(f.status),
-    statusHuman: statusTextOfReceipt(f),
+    ...receiptStatusFields(f),
     feeAmt: twoDecimals(f.fee.amount),
     feeCcy: f.fee.ccy,
     feeRef: f.fee.ref,
@@ -61,16 +71,19 @@ function rowFromReceipt(record) {
 }
 
 const STATUS_OF_BOOK = { Sent: 'ACSP', Done: 'ACSP', Ready: 'ACWC', Rejected: 'RJCT' };
-const STATUS_TEXT_OF_BOOK = {
-  Sent: 'Принят банком и отправлен в межбанковскую сеть',
-  Done: 'Исполнен',
-  Ready: 'Проверен банком, готов к исполнению',
-  Rejected: 'Отклонён банком',
-};
+const STATUS_KEY_OF_BOOK = { Sent: 'jsSent', Done: 'stSettled', Ready: 'jsReady', Rejected: 'stRejected' };
 
-function holdText(findings) {
+// The status of a row made from the service's payment record: by its book;
+// a payment on hold names its first blocking finding.
+function bookStatusFields(book, findings) {
+  if (book !== 'Hold') {
+    const key = STATUS_KEY_OF_BOOK[book];
+    return key ? { statusKey: key, statusDetail: '', statusHuman: tr(key) } : { statusKey: '', statusDetail: '', statusHuman: book };
+  }
   const block = (Array.isArray(findings) ? findings : []).map(asObject).find((x) => asText(x.Severity).toUpperCase() === 'BLOCK');
-  return block && asText(block.Message) ? `На доработке: ${asText(block.Message)}` : 'На проверке у офицера банка';
+  const message = block ? asText(block.Message) : '';
+  const fields = message ? { statusKey: 'jsHold', statusDetail: message } : { statusKey: 'stReview', statusDetail: '' };
+  return { ...fields, statusHuman: journalStatusText(fields) };
 }
 
 // A row from a payment record of the officer-side payments list.
@@ -92,12 +105,13 @@ function rowFromOfficerPayment(raw) {
     creditorBic: asText(asObject(p.CreditorAgent).BIC),
     amount: hundredthsText(asText(amount.Minor)) || '0.00',
     ccy,
-    rail: batch ? `Пакет ${batch}` : (ccy === 'GEL' ? 'Montran ATS' : 'SWIFT CBPR+'),
+    rail: railName(asText(p.Rail) || (ccy === 'GEL' ? 'ATS' : 'SWIFT')),
+    batch,
     purpose: [asText(p.PurposeCode), asText(p.CategoryPurpose)].filter(Boolean).join(' / '),
     remittance: asText(p.Remittance),
     txSts: STATUS_OF_BOOK[book] || 'PDNG',
     book,
-    statusHuman: book === 'Hold' ? holdText(p.Findings) : (STATUS_TEXT_OF_BOOK[book] || book),
+    ...bookStatusFields(book, p.Findings),
     feeAmt: twoDecimals(fee.amount),
     feeCcy: fee.ccy,
     feeRef: fee.ref,
@@ -108,7 +122,9 @@ function rowFromOfficerPayment(raw) {
 const RECEIPT_STATUSES = ['ACSP', 'ACSC', 'ACCP', 'ACWC'];
 const isReceiptRow = (r) => RECEIPT_STATUSES.includes(r.txSts) || r.book === 'Sent' || r.book === 'Ready';
 const isRevisionRow = (r) => r.book === 'Hold' || r.book === 'Rejected' || r.txSts === 'PDNG' || r.txSts === 'RJCT';
-const isGoodRow = (r) => ['Sent', 'Ready'].includes(r.book) || ['ACSP', 'ACWC'].includes(r.txSts);
+// Green once the bank has released or settled it; a payment that waits for
+// release is not there yet, as its receipt says.
+const isGoodRow = (r) => ['Sent', 'Done'].includes(r.book) || ['ACSP', 'ACSC'].includes(r.txSts);
 const hasFee = (r) => twoDecimals(r.feeAmt) !== '' && toMinorUnits(r.feeAmt, 2) !== 0;
 
 // Fees as the journal lists them: the service's own list, else one record per
@@ -121,17 +137,20 @@ function derivedFees(rows) {
     uetr: r.e2e || r.uetr,
     amount: twoDecimals(r.feeAmt),
     ccy: r.feeCcy || 'GEL',
-    description: `Комиссия банка за платёж ${r.id}${r.creditor ? ` → ${r.creditor}` : ''}`,
+    description: `${trFill('jFeeFor', { id: r.id })}${r.creditor ? ` → ${r.creditor}` : ''}`,
     received_at: r.date,
   }));
 }
 
-// "4.50 GEL + 15.21 USD": every fee that is not in USD is counted in GEL.
+// "4.50 GEL + 13.50 EUR + 15.21 USD": the fees of each currency summed on
+// their own, GEL first, then the other currencies in code order.
 function feeTotalText(fees) {
-  let gel = 0; let usd = 0; let anyUsd = false;
+  const totals = new Map();
   fees.forEach((f) => {
-    const minor = toMinorUnits(twoDecimals(f.amount) || '0', 2);
-    if (f.ccy.toUpperCase() === 'USD') { usd += minor; anyUsd = true; } else gel += minor;
+    const ccy = (f.ccy || 'GEL').toUpperCase();
+    totals.set(ccy, (totals.get(ccy) || 0) + toMinorUnits(twoDecimals(f.amount) || '0', 2));
   });
-  return `${formatMinor(gel, 2)} GEL${anyUsd ? ` + ${formatMinor(usd, 2)} USD` : ''}`;
+  if (!totals.size) totals.set('GEL', 0);
+  const order = [...totals.keys()].sort((a, b) => (a === 'GEL' ? -1 : b === 'GEL' ? 1 : a.localeCompare(b)));
+  return order.map((ccy) => `${formatMinor(totals.get(ccy), 2)} ${ccy}`).join(' + ');
 }

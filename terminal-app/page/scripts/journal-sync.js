@@ -9,8 +9,7 @@ function syncJournal({ silent = false } = {}) {
   }
   return journalSyncing.then((reached) => {
     if (!silent) {
-      if (reached) notice('✅ Журнал синхронизирован с Банком (:8080)');
-      else notice('ℹ Показаны локальные записи журнала');
+      notice(tr(reached ? 'jSynced' : 'jLocal'));
     }
     return reached;
   });

@@ -3,11 +3,16 @@ const JOURNAL_TABS = ['all', 'receipts', 'revisions', 'fees'];
 let journalTab = 'all';
 let journalOpener = null;
 
-// Russian count words: 1 платёж, 2 платежа, 5 платежей.
-function ruCount(n, [one, few, many]) {
-  const mod10 = n % 10; const mod100 = n % 100;
-  const word = mod10 === 1 && mod100 !== 11 ? one : mod10 >= 2 && mod10 <= 4 && (mod100 < 12 || mod100 > 14) ? few : many;
-  return `${n} ${word}`;
+// A count with its word: "1 payment", "5 payments"; Russian has three forms
+// (1 платёж, 2 платежа, 5 платежей), Vovizazn one.
+function countText(n, key) {
+  const forms = tr(key).split('|');
+  if (forms.length === 3) {
+    const mod10 = n % 10; const mod100 = n % 100;
+    const form = mod10 === 1 && mod100 !== 11 ? 0 : mod10 >= 2 && mod10 <= 4 && (mod100 < 12 || mod100 > 14) ? 1 : 2;
+    return `${n} ${forms[form]}`;
+  }
+  return `${n} ${forms[n === 1 ? 0 : forms.length - 1]}`;
 }
 
 function matchesSearch(values, query) {
@@ -32,9 +37,9 @@ function journalLists() {
 
 function renderJournalFigures(lists) {
   const figure = (name, text) => { byTest(`journal-kpi-${name}`).querySelector('.kpi-value').textContent = text; };
-  figure('rows', ruCount(lists.rows.length, ['платёж', 'платежа', 'платежей']));
-  figure('receipts', ruCount(lists.rows.filter(isReceiptRow).length, ['квитанция', 'квитанции', 'квитанций']));
-  figure('revisions', ruCount(lists.rows.filter(isRevisionRow).length, ['платёж', 'платежа', 'платежей']));
+  figure('rows', countText(lists.rows.length, 'jWordPayments'));
+  figure('receipts', countText(lists.rows.filter(isReceiptRow).length, 'jWordReceipts'));
+  figure('revisions', countText(lists.rows.filter(isRevisionRow).length, 'jWordPayments'));
   figure('fees', feeTotalText(lists.fees));
   const counts = { all: lists.all.length, receipts: lists.receipts.length, revisions: lists.revisions.length, fees: lists.fees_shown.length };
   $$('#journalTabs .tab').forEach((t) => {
@@ -48,24 +53,24 @@ function renderJournalFigures(lists) {
 
 function paymentRowsTable(rows) {
   return html`<table class="journal-table">
-    <thead><tr><th scope="col">Платёж / E2E</th><th scope="col">Дата</th><th scope="col">Плательщик</th><th scope="col">Получатель</th>
-      <th scope="col" class="num">Сумма</th><th scope="col">Комиссия</th><th scope="col">Назначение</th><th scope="col">Статус</th><th scope="col"><span class="sr-only">Квитанция</span></th></tr></thead>
+    <thead><tr><th scope="col">${tr('jColPayment')}</th><th scope="col">${tr('jColDate')}</th><th scope="col">${tr('jColDebtor')}</th><th scope="col">${tr('jColCreditor')}</th>
+      <th scope="col" class="num">${tr('jColAmount')}</th><th scope="col">${tr('jColFee')}</th><th scope="col">${tr('jColPurpose')}</th><th scope="col">${tr('jColStatus')}</th><th scope="col"><span class="sr-only">${tr('jReceipt')}</span></th></tr></thead>
     <tbody>${rows.map((r) => html`<tr data-test="journal-row" data-id="${r.id}" ${r.sample ? html`class="sample" data-sample="true"` : ''}>
       <td><b class="mono nowrap">${r.id}</b>${r.sample ? html`<span class="sample-mark" data-test="journal-sample">${tr('sampleRow')}</span>` : ''}<div class="sub mono">${r.e2e}</div></td>
       <td class="mono nowrap">${r.date}</td>
-      <td>${r.debtor}<div class="sub mono">${r.debtorTin ? `ИНН ${r.debtorTin}` : ''}</div></td>
-      <td>${r.creditor}<div class="sub"><span class="mono">${r.creditorBic}</span>${r.rail ? ` · ${r.rail}` : ''}</div></td>
+      <td>${r.debtor}<div class="sub mono">${r.debtorTin ? `${tr('jTin')} ${r.debtorTin}` : ''}</div></td>
+      <td>${r.creditor}<div class="sub">${[r.creditorBic && html`<span class="mono">${r.creditorBic}</span>`, r.rail, r.batch && `${tr('jBatch')} ${r.batch}`].filter(Boolean).map((part, i) => html`${i ? ' · ' : ''}${part}`)}</div></td>
       <td class="num mono nowrap"><b>${groupedAmount(r.amount)}</b> ${r.ccy}</td>
       <td class="mono nowrap">${hasFee(r) ? html`${r.feeAmt} ${r.feeCcy}<div class="sub">${r.feeRef}</div>` : '—'}</td>
       <td class="remit">${r.remittance}${r.purpose ? html`<div class="sub mono">${r.purpose}</div>` : ''}</td>
-      <td class="status ${isGoodRow(r) ? 'ok' : r.txSts === 'RJCT' || r.book === 'Rejected' ? 'bad' : 'mid'}"><b class="mono">${r.txSts} · ${r.book}</b><div class="sub">${r.statusHuman}</div></td>
-      <td><button type="button" class="btn small" data-test="journal-receipt" data-ref="${r.id}" aria-label="Квитанция ${r.id}"><span aria-hidden="true">🧾</span> Квитанция</button></td>
+      <td class="status ${isGoodRow(r) ? 'ok' : r.txSts === 'RJCT' || r.book === 'Rejected' ? 'bad' : 'mid'}" data-test="journal-status"><b class="mono">${r.txSts} · ${r.book}</b><div class="sub">${journalStatusText(r)}</div></td>
+      <td><button type="button" class="btn small" data-test="journal-receipt" data-ref="${r.id}" aria-label="${tr('jReceipt')} ${r.id}"><span aria-hidden="true">🧾</span> ${tr('jReceipt')}</button></td>
     </tr>`)}</tbody></table>`;
 }
 
 function feeRowsTable(fees) {
   return html`<table class="journal-table">
-    <thead><tr><th scope="col">№</th><th scope="col">MsgId проводки</th><th scope="col">Платёж</th><th scope="col" class="num">Сумма</th><th scope="col">Описание</th><th scope="col">Дата</th></tr></thead>
+    <thead><tr><th scope="col">${tr('jFeeNo')}</th><th scope="col">${tr('jFeeMsg')}</th><th scope="col">${tr('jFeePayment')}</th><th scope="col" class="num">${tr('jColAmount')}</th><th scope="col">${tr('jFeeDesc')}</th><th scope="col">${tr('jColDate')}</th></tr></thead>
     <tbody>${fees.map((f) => html`<tr data-test="journal-row" data-id="${f.id}">
       <td class="mono nowrap">${f.id}<div class="sub">${f.kind}</div></td>
       <td class="mono">${f.msg_id}</td>
@@ -82,7 +87,7 @@ function renderJournal() {
   const list = journalTab === 'fees' ? lists.fees_shown : lists[journalTab];
   const panel = $('journalPanel');
   panel.setAttribute('aria-labelledby', byTest(`journal-tab-${journalTab}`).id || '');
-  if (!list.length) setHtml(panel, html`<p class="empty-note">Нет записей${$('journalSearch').value.trim() ? ' по этому запросу' : ''}.</p>`);
+  if (!list.length) setHtml(panel, html`<p class="empty-note">${tr('jEmpty')}${$('journalSearch').value.trim() ? tr('jEmptyQuery') : ''}.</p>`);
   else setHtml(panel, journalTab === 'fees' ? feeRowsTable(list) : paymentRowsTable(list));
 }
 
@@ -152,5 +157,6 @@ function wireJournal() {
     if (button) openReceiptFromJournal(button.dataset.ref);
   });
   onJournalChange(() => { if ($('journal').open) renderJournal(); });
+  onLanguageChange(() => { if ($('journal').open) renderJournal(); });
 }
 onStartup(wireJournal);

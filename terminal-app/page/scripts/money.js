@@ -28,8 +28,8 @@ function toMinorUnits(text, digits) {
 // digits. When both a comma and a full stop appear, the last one is the decimal
 // separator. A lone comma before exactly three digits ("1,234") could be either
 // and is refused; a lone full stop is always the decimal separator, as the form
-// itself writes amounts ("123.456" KWD). More decimals than the currency has
-// are refused, never rounded away.
+// itself writes amounts ("123.456" KWD). Digits past the currency's decimals
+// are refused, never rounded away, unless they are zeros.
 // Returns {ok: true, minor, empty} or {ok: false, reason} with reason one of
 // "chars", "separators", "ambiguous", "decimals", "range".
 const AMOUNT_GROUP_MARKS = { ' ': 'blank', "'": 'apostrophe', '\u2019': 'apostrophe', '.': 'dot', ',': 'comma' };
@@ -53,8 +53,10 @@ function readAmount(text, digits) {
   if (decimal === ',' && groups.length === 1 && /^[1-9]\d{0,2}$/.test(wholeDigits) && fraction.length === 3) {
     return { ok: false, reason: 'ambiguous' };
   }
-  if (fraction.length > digits) return { ok: false, reason: 'decimals' };
-  const units = BigInt((wholeDigits || '0') + fraction.padEnd(digits, '0'));
+  // Zeros past the currency's decimals are exact ("1500.00" JPY is 1500);
+  // any other digit there would be cut off.
+  if (fraction.length > digits && /[1-9]/.test(fraction.slice(digits))) return { ok: false, reason: 'decimals' };
+  const units = BigInt((wholeDigits || '0') + fraction.slice(0, digits).padEnd(digits, '0'));
   if (units > BigInt(Number.MAX_SAFE_INTEGER)) return { ok: false, reason: 'range' };
   return { ok: true, minor: sign === '-' ? -Number(units) : Number(units), empty: false };
 }

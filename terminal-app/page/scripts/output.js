@@ -102,10 +102,21 @@ function downloadFile(name, text, type = 'text/plain') {
   setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
+// Files saved this session, by name: what the page may say exists.
+const savedFiles = new Map();
+const savedListeners = [];
+function onFileSaved(fn) { savedListeners.push(fn); }
+function savedFilePath(name) { return savedFiles.get(name) || ''; }
+
 // Saves into the user's Downloads folder through the terminal.
 async function saveToDownloads(name, text) {
   const res = await apiPost('/api/ge/tbc/save-file', { filename: name, content: text });
-  return res.ok ? res.data.path || name : null;
+  const path = res.ok ? res.data.path || name : null;
+  if (path) {
+    savedFiles.set(name, path);
+    savedListeners.forEach((fn) => fn(name));
+  }
+  return path;
 }
 
 async function saveArtifact() {

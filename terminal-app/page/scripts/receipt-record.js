@@ -80,12 +80,15 @@ function receiptFacts(record) {
     msgId: asText(rec.MsgID),
     e2e: asText(rec.EndToEndID),
     reasonName: asText(rec.reasonName),
+    note: asText(rec.Note),
     statusReason: asText(rec.stsRsn),
     settlement: firstText(rec.SettlementMethod, rec.SttlmMtd),
+    rail: asText(rec.Rail),
     stateText: firstText(rec.State, rec.officer_status, pay.State),
     debtor: partyOf(rec.Debtor),
     creditor: partyOf(rec.Creditor),
     debtorBic: asText(asObject(rec.DebtorAgent).BIC),
+    debtorBank: asText(asObject(rec.DebtorAgent).Name),
     creditorBic: asText(asObject(rec.CreditorAgent).BIC),
     minor: asText(amount.Minor),
     ccy: asText(amount.CCY),
@@ -108,4 +111,41 @@ function hundredthsText(minor) {
 function twoDecimals(value) {
   const s = asText(value).replace(',', '.');
   return /^[+-]?(\d+\.?\d*|\.\d+)$/.test(s) ? formatMinor(toMinorUnits(s, 2), 2) : '';
+}
+
+// ---- What a pain.002 status means ------------------------------------------
+// The variant of the receipt, its tone (ok: the bank took it on; wait: it is
+// not through yet; bad: refused) and its words in the page's language.
+const STATUS_VIEWS = {
+  ACSC: { variant: 'settled', tone: 'ok', key: 'stSettled' },
+  ACSP: { variant: 'released', tone: 'ok', key: 'stReleased' },
+  ACWC: { variant: 'awaiting', tone: 'wait', key: 'stAwaiting' },
+  ACCP: { variant: 'accepted', tone: 'wait', key: 'stAccepted' },
+  RJCT: { variant: 'rejected', tone: 'bad', key: 'stRejected' },
+  PDNG: { variant: 'review', tone: 'wait', key: 'stReview' },
+};
+
+// The rejection's reason in words (the service's name for the reason code,
+// else the code itself) and the officer's note.
+function receiptRejection(f) {
+  const reason = f.reasonName || f.statusReason;
+  const texts = [f.note, f.x.AddtlInf].filter((t) => t && t !== reason);
+  return { reason, note: texts[0] || '' };
+}
+
+// A rejection as one line: "Rejected: <reason> - <note>", either part left
+// out when unknown.
+function rejectedText(reason, note) {
+  const detail = [reason, note].filter(Boolean).join(' - ');
+  return detail ? `${tr('stRejected')}: ${detail}` : tr('stRejected');
+}
+
+// The status of a receipt record (or of facts already read from one), for
+// the receipt, the journal and the officer bar alike.
+function receiptStatusView(record) {
+  const f = record && record.x && record.record ? record : receiptFacts(record);
+  const view = STATUS_VIEWS[f.status] || STATUS_VIEWS.PDNG;
+  if (f.status !== 'RJCT') return { status: f.status, tone: view.tone, text: tr(view.key), variant: view.variant };
+  const { reason, note } = receiptRejection(f);
+  return { status: f.status, tone: view.tone, text: rejectedText(reason, note), variant: view.variant, reason, note };
 }

@@ -1,35 +1,30 @@
 // ---- The receipt tab: status badge, printable receipt, raw pain.002 ---------
-const RECEIPT_VARIANTS = {
-  released: { title: 'rcptReleased', text: 'rcptReleasedText' },
-  verified: { title: 'rcptVerified', text: 'rcptVerifiedText' },
-  review: { title: 'rcptReview', text: 'rcptReviewText' },
-  rejected: { title: 'rcptRejected', text: 'rcptRejectedText' },
+// What the receipt says under its status line, by variant.
+const RECEIPT_TEXTS = {
+  released: 'rcptReleasedText', settled: 'rcptSettledText', awaiting: 'rcptAwaitingText',
+  accepted: 'rcptAcceptedText', review: 'rcptReviewText', rejected: 'rcptRejectedText',
 };
-
-function receiptVariant(facts) {
-  if (facts.status === 'RJCT') return 'rejected';
-  if (facts.status === 'ACSP' && facts.released) return 'released';
-  if (['ACSP', 'ACSC', 'ACWC'].includes(facts.status)) return 'verified';
-  return 'review';
-}
-
-// Colour of a status: red for a rejection, green once the bank accepted it.
-function statusTone(status) {
-  if (status === 'RJCT') return 'bad';
-  return status === 'ACSP' || status === 'ACSC' ? 'ok' : 'mid';
-}
+// The badge and pill classes of a tone.
+const TONE_CLASS = { ok: 'ok', wait: 'mid', bad: 'bad' };
 
 // Artifact of the receipt tab: the report XML, once there is one.
+const receiptFileName = (f) => `pain.002.001.10_${f.ref.replace(/[^A-Za-z0-9_.-]+/g, '_') || artifactStem()}.xml`;
 ARTIFACTS.receipt = () => {
   if (!state.receiptXml) return null;
-  const ref = receiptFacts(state.receipt).ref.replace(/[^A-Za-z0-9_.-]+/g, '_');
-  return { name: `pain.002.001.10_${ref || artifactStem()}.xml`, text: state.receiptXml, type: 'application/xml' };
+  return { name: receiptFileName(receiptFacts(state.receipt)), text: state.receiptXml, type: 'application/xml' };
 };
 
 function joinAddress(a, defaultCountry = '') {
   return [a.street, a.building, a.post, a.town, a.country || defaultCountry].filter(Boolean).join(', ');
 }
 const hasAddress = (a) => Object.values(a).some(Boolean);
+
+// The payer's bank: the record's debtor agent, else the processed
+// payment's, else what the form shows; never another bank's.
+function receiptDebtorAgent(f) {
+  const agent = (state.last && state.last.payment && state.last.payment.debtor_agent) || {};
+  return { bic: f.debtorBic || agent.bic || val('DbtrBic'), name: f.debtorBank || (f.debtorBic ? '' : agent.name) || '' };
+}
 
 // The parties as printed: the record first, the form second.
 function receiptParties(f) {
@@ -38,7 +33,7 @@ function receiptParties(f) {
   return {
     payer: {
       name: f.debtor.name || val('DbtrName'), id: f.debtor.id || val('DbtrTIN'), account: f.debtor.account || val('DbtrAccount'),
-      bank: f.debtorBic || val('DbtrBic') || 'TBCBGE22',
+      bank: receiptDebtorAgent(f).bic,
       address: joinAddress(hasAddress(f.debtor.address) ? f.debtor.address : formDebtor, 'GE'),
     },
     payee: {
@@ -65,24 +60,34 @@ function receiptTimestamp(f) {
   return `${todayISO()} ${pad(d.getHours())}:${pad(d.getMinutes())}:${pad(d.getSeconds())}`;
 }
 
-function renderReceiptBadge(f) {
+function renderReceiptBadge(f, view) {
   const badge = $('receiptStatus');
   badge.dataset.status = f.status;
-  badge.className = `status-badge ${statusTone(f.status)}`;
-  const note = f.released ? `${tr('rcptReleasedBadge')}${f.uetr || f.x.OrgnlUETR}` : tr('rcptReviewBadge');
+  badge.dataset.tone = view.tone;
+  badge.className = `status-badge ${TONE_CLASS[view.tone]}`;
+  const note = f.released && view.tone === 'ok' ? `${tr('rcptReleasedBadge')}${f.uetr || f.x.OrgnlUETR}` : view.text;
   setHtml(badge, html`<b class="mono">${f.ref || '—'}</b> <span class="status-code">${f.status}</span> <span class="status-note">${note}</span>`);
   show(badge, true);
   const pill = $('receiptPill');
   pill.textContent = f.status;
-  pill.className = `pill status-pill ${statusTone(f.status)}`;
+  pill.className = `pill status-pill ${TONE_CLASS[view.tone]}`;
   show(pill, true);
 }
 
-function renderReceiptDocument(f) {
-  const variant = receiptVariant(f);
-  const texts = RECEIPT_VARIANTS[variant];
-  const description = variant === 'rejected' ? (f.x.AddtlInf || tr(texts.text)) : tr(texts.text);
-  const bankNote = f.status === 'ACSP' ? '' : (f.x.AddtlInf || f.reasonName);
+// The receipt's own file, named once it exists: after it was saved.
+function receiptArchiveLine(f) {
+  const path = savedFilePath(receiptFileName(f));
+  return path ? html`<div class="rc-archive" data-test="receipt-archive">${tr('rcptArchive')}: <span class="mono">${path}</span></div>` : html`<div></div>`;
+}
+
+function renderReceiptDocument(f, view) {
+  const variant = view.variant;
+  const title = variant === 'rejected' ? tr('stRejected') : view.text;
+  const description = variant === 'rejected'
+    ? ([view.reason, view.note].filter(Boolean).join(' - ') || tr(RECEIPT_TEXTS.rejected))
+    : tr(RECEIPT_TEXTS[variant]);
+  const bankNote = variant === 'rejected' || f.status === 'ACSP' ? '' : (f.x.AddtlInf || f.reasonName || f.note);
+  const agent = receiptDebtorAgent(f);
   const parties = receiptParties(f);
   const reg = (state.last && state.last.payment && state.last.payment.registers) || {};
   const formPurpose = val('Purpose') === 'AUTO' ? '' : val('Purpose');
@@ -103,14 +108,14 @@ function renderReceiptDocument(f) {
             <dt>${tr('rcptIssued')}</dt><dd class="mono">${stamp}</dd>
           </dl>
         </div>
-        <div class="rc-bank">
-          <b>JSC TBC BANK / VEL-TIRA DADURUZ URUV</b>
-          <div class="mono">BIC: ${parties.payer.bank}</div>
+        <div class="rc-bank" data-test="receipt-bank">
+          <b>${agent.name ? `${agent.name.toUpperCase()} / ` : ''}VEL-TIRA DADURUZ URUV</b>
+          ${agent.bic ? html`<div class="mono">BIC: ${agent.bic}</div>` : ''}
           <div>${tr('rcptReportType')}: CstmrPmtStsRpt · pain.002.001.10</div>
         </div>
       </header>
-      <section class="rc-box" data-test="receipt-box" data-variant="${variant}">
-        <div class="rc-box-title"><span class="mono">${f.status}</span> · ${tr(texts.title)}</div>
+      <section class="rc-box" data-test="receipt-box" data-variant="${variant}" data-tone="${view.tone}">
+        <div class="rc-box-title"><span class="mono">${f.status}</span> · ${title}</div>
         <div class="rc-box-text">${description}</div>
         ${bankNote && bankNote !== description ? html`<div class="rc-box-note">${tr('rcptNote')}: ${bankNote}</div>` : ''}
       </section>
@@ -120,7 +125,7 @@ function renderReceiptDocument(f) {
         ${row('UETR', f.uetr || f.x.OrgnlUETR ? html`<span class="mono">${f.uetr || f.x.OrgnlUETR}</span>` : tr('rcptUetrPending'))}
         ${row(tr('pAmount'), html`<b class="rc-amount">${receiptAmount(f)}</b>`)}
         ${row(tr('pDebtor'), parties.payer.name, parties.payer.id && `${tr('tin')}: ${parties.payer.id}`,
-          parties.payer.account && html`<span class="mono">${parties.payer.account}</span>`, `${tr('pBank')}: ${parties.payer.bank}`, parties.payer.address)}
+          parties.payer.account && html`<span class="mono">${parties.payer.account}</span>`, parties.payer.bank && `${tr('pBank')}: ${parties.payer.bank}`, parties.payer.address)}
         ${parties.onBehalf ? row(tr('pTP'), parties.onBehalf) : ''}
         ${row(tr('pCreditor'), parties.payee.name, parties.payee.id && `${tr('cdtrTin')}: ${parties.payee.id}`,
           parties.payee.account && html`<span class="mono">${parties.payee.account}</span>`, parties.payee.bank && `${tr('pBank')} BIC: ${parties.payee.bank}`, parties.payee.address)}
@@ -128,9 +133,9 @@ function renderReceiptDocument(f) {
         ${row(tr('pRemit'), f.remittance || reg.clean_remittance || val('Remittance') || '—')}
       </table>
       <footer class="rc-foot">
-        <div class="rc-archive">${tr('rcptArchive')}: <span class="mono">client-outbox/${ref}-pain002.xml</span></div>
-        <div class="rc-stamp" data-variant="${variant}">
-          <b>${tr(texts.title)}</b>
+        ${receiptArchiveLine(f)}
+        <div class="rc-stamp" data-test="receipt-stamp" data-variant="${variant}" data-tone="${view.tone}">
+          <b>${title}</b>
           <span class="mono">Ref: ${ref}</span>
           <span class="mono">${stamp.slice(0, 10)}</span>
         </div>
@@ -156,8 +161,9 @@ function renderOfficerPain002(record) {
   state.receipt = facts.record;
   state.receiptXml = facts.xml;
   if (facts.ref) $('receiptRef').value = facts.ref;
-  renderReceiptBadge(facts);
-  renderReceiptDocument(facts);
+  const view = receiptStatusView(facts);
+  renderReceiptBadge(facts, view);
+  renderReceiptDocument(facts, view);
   renderReceiptXml();
   refreshOutputActions();
   return facts;
@@ -169,5 +175,6 @@ function wireReceiptView() {
     renderReceiptXml();
   });
   onLanguageChange(() => { if (state.receipt) renderOfficerPain002(state.receipt); });
+  onFileSaved(() => { if (state.receipt) renderReceiptDocument(receiptFacts(state.receipt), receiptStatusView(state.receipt)); });
 }
 onStartup(wireReceiptView);

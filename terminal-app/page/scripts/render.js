@@ -71,6 +71,12 @@ function renderPurpose(r, reg) {
   const row = purposeRow(code);
   const name = (row && suggestionText(row)) || reg.purpose_name || '';
   setHtml($('purposeHint'), code ? html`${tr('autoDetected')}<code>&lt;Purp&gt;${code}</code> <code>&lt;CtgyPurp&gt;${reg.category_purpose || 'SUPP'}</code> ${name}` : html``);
+  // The AUTO entry names the code it stands for, so the list itself shows
+  // what will be sent.
+  const auto = $('Purpose').options[0];
+  if (auto && auto.value === 'AUTO') {
+    auto.textContent = code && val('Purpose') === 'AUTO' ? `AUTO → ${code}${name ? ` · ${name}` : ''}` : tr('purposeAuto');
+  }
   const suggestions = r.purpose_suggestions || [];
   setHtml($('purposeChips'), suggestions.map((s) => html`<button type="button" class="chip-btn" data-test="purpose-chip"
     data-code="${s.code}" data-category="${s.category_purpose || ''}" ${s.code === code ? html`data-active="true"` : ''}

@@ -12,6 +12,7 @@ const { startOfficerService } = require('./lib/officer-service');
 const { hook, settled, afterRun } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
 const { watchNotices } = require('./lib/notices');
+const { sendAndSettle } = require('./lib/sending');
 
 const suite = terminalSuite({ open: true });
 let terminal; let page; let notes; let officer = null;
@@ -153,9 +154,9 @@ test('the CSV export: byte-order mark, CR LF, the header, every value quoted and
 
 // Sends the form's payment with "Send to bank" and returns its reference.
 async function sendToBank() {
-  await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/dispatch-officer')), hook(page, 'send').first().click()]);
-  await page.waitForFunction(() => ['ok', 'error'].includes(document.querySelector('[data-test="officer-bar"]').dataset.state));
-  assert.equal(await hook(page, 'officer-bar').getAttribute('data-state'), 'ok', await hook(page, 'officer-bar').innerText());
+  await sendAndSettle(page);
+  // Booked and awaiting the officer's release.
+  assert.equal(await hook(page, 'officer-bar').getAttribute('data-outcome'), 'received', await hook(page, 'officer-bar').innerText());
   return page.inputValue('#receiptRef');
 }
 

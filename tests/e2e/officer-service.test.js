@@ -10,6 +10,7 @@ const { startOfficerService } = require('./lib/officer-service');
 const { hook, afterRun, shotPath } = require('./lib/browser');
 const { axeViolations } = require('./lib/axe');
 const { watchNotices } = require('./lib/notices');
+const sending = require('./lib/sending');
 
 const suite = terminalSuite({ open: true });
 let terminal; let browser; let page; let notes; let officer; let consoleContext; let consolePage;
@@ -25,14 +26,14 @@ after(async () => {
   await officer?.stop();
 });
 
-const barSettled = () => page.waitForFunction(() => ['ok', 'error'].includes(document.querySelector('[data-test="officer-bar"]').dataset.state));
+const barSettled = () => sending.barSettled(page);
 
 test('send, receipt ACWC, release in the console, receipt ACSP, journal with the fee', async () => {
   await afterRun(page, () => hook(page, 'scenario-GEL').click());
   const e2e = await page.inputValue('#E2E');
   await Promise.all([page.waitForResponse((r) => r.url().endsWith('/api/ge/dispatch-officer')), hook(page, 'send').first().click()]);
   await barSettled();
-  assert.equal(await hook(page, 'officer-bar').getAttribute('data-state'), 'ok', await hook(page, 'officer-bar').innerText());
+  assert.equal(await hook(page, 'officer-bar').getAttribute('data-state'), 'wait', await hook(page, 'officer-bar').innerText());
   assert.equal(await hook(page, 'receipt-status').getAttribute('data-status'), 'ACWC');
   const ref = await page.inputValue('#receiptRef');
   assert.match(ref, /^PMT-\d{6}$/);

@@ -101,7 +101,7 @@ test('the real service: a payment without blocking findings comes back ACWC and 
     await afterRun(page, () => hook(page, 'scenario-GEL').click());
     const e2e = await page.inputValue('#E2E');
     await sendAndSettle();
-    assert.equal(await hook(page, 'officer-bar').getAttribute('data-state'), 'ok', await hook(page, 'officer-bar').innerText());
+    assert.equal(await hook(page, 'officer-bar').getAttribute('data-state'), 'wait', await hook(page, 'officer-bar').innerText());
     assert.match(await hook(page, 'officer-bar').innerText(), /✅ Accepted by Bank Daduruz Uruv \(:8080\)[\s\S]*PMT-\d{6}[\s\S]*ACWC/);
     assert.equal(await hook(page, 'receipt-status').getAttribute('data-status'), 'ACWC');
     assert.equal(await hook(page, 'receipt-box').getAttribute('data-variant'), 'awaiting');

@@ -9,15 +9,15 @@
 let officerBarView = null; // what the bar shows, so a language change can redraw it
 let officerSent = null;    // the message last sent and what it pays: {xml, msgId, amount, ccy, creditor}
 
-const BAR_BY_STATUS = {
-  PDNG: { key: 'barReview', tone: 'wait' },
-  ACCP: { key: 'barAwaiting', tone: 'ok' },
-  ACWC: { key: 'barAwaiting', tone: 'ok' },
-  ACSP: { key: 'barReleased', tone: 'ok' },
-  ACSC: { key: 'barSettled', tone: 'ok' },
-  RJCT: { key: 'barRejected', tone: 'bad' },
+// The bar's headline by status; its tone, and a rejection's reason and note,
+// are the receipt's own (receiptStatusView).
+const BAR_HEADLINES = {
+  PDNG: 'barReview', ACCP: 'barAwaiting', ACWC: 'barAwaiting', ACSP: 'barReleased', ACSC: 'barSettled', RJCT: 'barRejected',
 };
-const barHeadline = (facts) => BAR_BY_STATUS[facts.status] || BAR_BY_STATUS.PDNG;
+const barHeadline = (facts) => {
+  const view = receiptStatusView(facts);
+  return { key: BAR_HEADLINES[facts.status] || BAR_HEADLINES.PDNG, tone: view.tone, reason: view.reason, note: view.note };
+};
 
 // The message's identification, read from its group header.
 function messageIdOf(xml) {
@@ -36,16 +36,11 @@ function barPayment(facts) {
   });
 }
 
-function rejectionWords(f) {
-  const reason = firstText(f.reasonName, f.x.AddtlInf, f.statusReason);
-  const note = asText(f.record.Note);
-  return { reason, note };
-}
-
 function receiptBar(view) {
   const f = view.facts;
   const head = barHeadline(f);
-  const { reason, note } = f.status === 'RJCT' ? rejectionWords(f) : { reason: firstText(f.reasonName, f.statusReason), note: '' };
+  const reason = f.status === 'RJCT' ? head.reason : firstText(f.reasonName, f.statusReason);
+  const note = f.status === 'RJCT' ? head.note : '';
   return html`
     <span class="ob-text"><b>${tr(head.key)}</b></span>
     ${view.duplicate ? html`<span class="ob-fact" data-test="officer-bar-duplicate">${tr('barDuplicate')}</span>` : ''}

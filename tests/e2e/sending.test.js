@@ -59,8 +59,8 @@ test('a held payment shows amber, a released one green after a refresh', async (
   const held = await page.inputValue('#receiptRef');
   await officer.act(held, 'hold', { note: 'missing contract' });
   await bar().locator('[data-ob="refresh"]').click();
-  await page.waitForFunction(() => document.querySelector('[data-test="officer-bar"]').dataset.state === 'wait');
-  assert.match(await bar().innerText(), /under officer review/);
+  await page.waitForFunction(() => /under officer review/.test(document.querySelector('[data-test="officer-bar"]').innerText));
+  assert.equal(await bar().getAttribute('data-state'), 'wait');
   await page.screenshot({ path: shotPath('sending-held') });
 
   await page.fill('#Amount', '250.00');

@@ -217,7 +217,8 @@ TEST(Parse1COrBalancePayload, DocumentNumberAndChargeBearer) {
     SCOPED_TRACE(number);
     const domain::PaymentInstruction inst = mustParse(number);
     EXPECT_EQ(inst.DocumentNumber, 1001);
-    EXPECT_THAT(inst.EndToEndID, ::testing::ContainsRegex("-1001-[0-9A-F]{6}$"));
+    // std::regex: GoogleTest's own matchers speak only a simple syntax on Windows.
+    EXPECT_TRUE(std::regex_search(inst.EndToEndID, std::regex("-1001-[0-9A-F]{6}$"))) << inst.EndToEndID;
   }
   EXPECT_EQ(mustParse("E2E=ORDER-9\nНомер=5").EndToEndID, "ORDER-9");
 

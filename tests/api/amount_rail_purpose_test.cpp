@@ -208,13 +208,15 @@ TEST_F(WhatIsSentTest, PurposeOfTypicalInvoiceTexts) {
     body["raw_remittance"] = c.text;
     const json::Node answer = process(body);
     EXPECT_EQ(answer["payment"]["registers"]["purpose_code"], c.code);
-    const json::Node& first = answer["purpose_suggestions"][0];
+    const json::Node& suggestions = answer["purpose_suggestions"];
     if (std::string(c.text).rfind("Payment according", 0) != 0) {
+      ASSERT_TRUE(suggestions.is_array() && !suggestions.empty()) << suggestions.dump();
+      const json::Node& first = suggestions[0];
       EXPECT_EQ(first["code"], c.code);
       EXPECT_FALSE(first["name"].get<std::string>().empty());
     }
     // Never a code for how money moves (instant payments, cards, vending).
-    for (const auto& s : answer["purpose_suggestions"]) {
+    for (const auto& s : suggestions) {
       const std::string code = s["code"];
       EXPECT_FALSE(code.rfind("IP", 0) == 0 || code == "CCRD" || code == "DCRD" || code == "ICCP" || code == "IDCP")
           << code;

@@ -1,5 +1,8 @@
 #include "book/sqlite_db.h"
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 
 namespace vel::officer {
@@ -57,10 +60,20 @@ Result<std::unique_ptr<Database>> SQLiteDatabase::Open(const std::string& path) 
   std::unique_ptr<SQLiteDatabase> db(new SQLiteDatabase(raw));
   if (rc != SQLITE_OK) return db->Fail("cannot open book " + path);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-  Status s = db->Exec(
-      "PRAGMA journal_mode=WAL;"
-      "PRAGMA synchronous=FULL;"
-      "PRAGMA foreign_keys=ON;");
+  // Switching a new file to WAL while another service does the same can be
+  // refused at once ("database is locked") rather than waited for: try
+  // again within the same time the busy timeout allows.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  Status s;
+  while (true) {
+    s = db->Exec(
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=FULL;"
+        "PRAGMA foreign_keys=ON;");
+    const bool busy = !s && (sqlite3_extended_errcode(raw) & 0xff) == SQLITE_BUSY;
+    if (!busy || std::chrono::steady_clock::now() >= give_up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   if (!s) return s.error();
   return std::unique_ptr<Database>(std::move(db));
 }
